@@ -1,0 +1,199 @@
+// The one contract between Veltrano's portable code and the machine it runs on.
+//
+// Everything the saver needs from the operating system — time, displays,
+// windows, input, the GL context, gamma, message boxes, the settings folder —
+// is reached through these functions and nothing else. A back end fills in
+// every function below: platform/sdl/ does it on Linux with SDL2 (and X11 for
+// what SDL cannot do); the shell's tests link a fake one (tests/fake_platform/).
+//
+// Conventions: coordinates are pixels on the virtual desktop, origin top left;
+// a Window handle is an opaque, non-zero number (0 means "no window"); nothing
+// here throws; failures are reported through return values only.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+// ----------------------------------------------------------------- process
+
+// Full path of the running executable ("" when it cannot be found).
+std::string executablePath();
+
+// Makes `folder` the current directory. False when it does not exist or is
+// not accessible; the current directory is then unchanged.
+bool changeDirectory(const std::string& folder);
+
+// Folder for per-user configuration: $XDG_CONFIG_HOME, else $HOME/.config.
+std::string userConfigFolder();
+
+// ------------------------------------------------------------------- time
+
+// High-resolution monotonic counter and its ticks per second.
+std::int64_t performanceCounter();
+std::int64_t performanceFrequency();
+
+// The wall-clock time of day in the user's time zone.
+struct LocalTime {
+  int hour = 0;    // 0..23
+  int minute = 0;  // 0..59
+  int second = 0;  // 0..60
+};
+LocalTime localTime();
+
+// ---------------------------------------------------------- message boxes
+
+// Shows a modal message box with one OK button and writes the same text to
+// stderr. Returns when the user has dismissed it (at once where no display
+// is available).
+void showMessageBox(const std::string& text, const std::string& caption);
+
+// --------------------------------------------------------------- displays
+
+struct Rect {
+  int left = 0, top = 0, right = 0, bottom = 0;
+  int width() const { return right - left; }
+  int height() const { return bottom - top; }
+};
+
+struct DisplayMode {
+  int width = 0;
+  int height = 0;
+  int bitsPerPixel = 0;
+  int refreshRate = 0;  // Hz, 0 when unknown
+};
+
+// One display adapter as the saver's monitor list sees it.
+struct DisplayDevice {
+  std::string adapterName;  // description of the adapter
+  std::string monitorName;  // description of its first monitor
+  bool attachedToDesktop = false;
+  bool primary = false;
+  bool mirroring = false;   // a mirroring pseudo-device; takes no slot
+  DisplayMode currentMode;  // valid when attached
+  int desktopX = 0;         // position on the virtual desktop when attached
+  int desktopY = 0;
+  // Opaque monitor handle covering the device's rectangle; 0 when none.
+  std::uintptr_t monitor = 0;
+};
+
+// The display devices in the order the system lists them.
+std::vector<DisplayDevice> displayDevices();
+
+// The current mode of the primary display. False when it cannot be read.
+bool desktopMode(DisplayMode& mode);
+
+// Every mode the primary display offers, in the system's order (modes that
+// differ only by refresh rate follow one another).
+std::vector<DisplayMode> displayModes();
+
+// ----------------------------------------------------------------- windows
+
+using Window = std::uintptr_t;
+
+enum class WindowKind {
+  Saver,        // borderless, on top; receives input; may hold the GL context
+  BlackCover,   // borderless, on top, shows only black
+};
+
+struct WindowRequest {
+  WindowKind kind = WindowKind::Saver;
+  std::string title;
+  Rect rect;                 // position and size on the virtual desktop
+  bool fullScreen = false;   // cover a display, switching to `mode` if given
+  DisplayMode mode;          // requested full-screen mode (0 × 0 = desktop's)
+  bool resizable = false;    // an ordinary desktop window (--window)
+  Window embedInto = 0;      // draw into this foreign window instead (xscreensaver)
+};
+
+// Makes a window as requested; 0 on failure.
+Window createWindow(const WindowRequest& request);
+
+// Shows the window and raises it; `focus` gives it the keyboard focus.
+void showWindow(Window window, bool focus);
+
+// Destroys the window; full-screen mode changes made for it are undone.
+void destroyWindow(Window window);
+
+// Size of the window's drawable area in pixels (HiDPI aware).
+void drawableSize(Window window, int& width, int& height);
+
+// ------------------------------------------------------------ input events
+
+// The small set of window messages the saver's input rules understand.
+enum class MessageType {
+  None,
+  KeyDown,        // any ordinary key
+  SystemKeyDown,  // a key pressed with Alt, or a system shortcut
+  LeftButtonDown,
+  RightButtonDown,
+  MiddleButtonDown,
+  Wheel,
+  MouseMove,      // x, y: pointer position in the window's client area
+  Close,          // the user or the system asked the window to close
+  Quit,           // the run is to end (posted by postQuit)
+};
+
+struct Message {
+  MessageType type = MessageType::None;
+  Window window = 0;
+  int x = 0, y = 0;
+};
+
+// Takes the next pending message without waiting. False when none is queued.
+bool pollMessage(Message& message);
+
+// Queues a Quit message; pollMessage delivers it after those already queued.
+void postQuit();
+
+// Shows or hides the mouse cursor over the saver's windows.
+void showCursor(bool visible);
+
+// Moves the pointer to (x, y) in the window's client area.
+void warpCursor(Window window, int x, int y);
+
+// -------------------------------------------------------------- GL context
+
+// Creates an OpenGL context on the window (RGBA 8888, depth 24, stencil 8,
+// double buffered, compatibility profile) and makes it current.
+bool createGlContext(Window window);
+
+// Releases and deletes the context made by createGlContext, if any.
+void deleteGlContext();
+
+// Presents the back buffer of the window holding the context.
+void swapBuffers();
+
+// Asks for a swap interval: 1 waits for vertical blank, 0 does not.
+bool setSwapInterval(int interval);
+
+// Address of a GL or window-system entry point; nullptr when unknown.
+void* glProcAddress(const char* name);
+
+// The window-system extension string (GLX's), "" when there is none.
+std::string windowSystemExtensions();
+
+// ------------------------------------------------------------------- gamma
+
+// 3 × 256 entries: red, then green, then blue.
+struct GammaRamp {
+  std::uint16_t red[256];
+  std::uint16_t green[256];
+  std::uint16_t blue[256];
+};
+
+// Reads the current ramp of the display showing `window`. False when the
+// display has none or it cannot be read.
+bool getGammaRamp(Window window, GammaRamp& ramp);
+
+// Sets the ramp of the display showing `window`. False when refused.
+bool setGammaRamp(Window window, const GammaRamp& ramp);
+
+// --------------------------------------------------------------- web pages
+
+// Opens `address` in the user's web browser; false when it cannot.
+bool openWebAddress(const std::string& address);
+
+}  // namespace platform

@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# Installs what a fresh Debian 12 machine lacks (as root), then configures and
+# builds Veltrano, its tools and the content archive into build/.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+packages=(
+  build-essential cmake pkg-config git
+  libsdl2-dev libx11-dev libgl1-mesa-dev libglu1-mesa-dev libgl1-mesa-dri
+  libjpeg62-turbo-dev libpng-dev zlib1g-dev
+  libopenal-dev libopenal1 libvorbis-dev
+  libgtk-3-dev
+  libgtest-dev libbenchmark-dev
+  xvfb xauth x11-utils
+  nodejs npm
+)
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if ((${#missing[@]})); then
+  echo "setup: installing ${missing[*]}"
+  if [ "$(id -u)" -ne 0 ]; then echo "setup: run as root to install packages" >&2; exit 1; fi
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get update -qq
+  apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+fi
+
+# The reference RAR decoder the archive tests compare against.
+if [ -f tests/reference/package.json ] && [ ! -d tests/reference/node_modules ]; then
+  (cd tests/reference && npm ci --no-audit --no-fund --silent)
+fi
+
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build build -j"$(nproc)"
