@@ -21,6 +21,10 @@ class DataFile {
   // buffer stays empty and the result is false. Does not reset position.
   bool open(const std::string& name);
 
+  // Takes a copy of bytes already in memory, as if a member held them (for
+  // tools and tests that have no archive at hand).
+  void openMemory(const std::uint8_t* bytes, std::uint32_t size);
+
   // Copies count bytes at position into destination and advances position by
   // count; bytes at or beyond size() are not copied (destination keeps them).
   void read(void* destination, std::uint32_t count);
