@@ -124,7 +124,7 @@ void drawableSize(Window window, int& width, int& height);
 
 // The small set of window messages the saver's input rules understand.
 enum class MessageType {
-  None,
+  Empty,
   KeyDown,        // any ordinary key
   SystemKeyDown,  // a key pressed with Alt, or a system shortcut
   LeftButtonDown,
@@ -137,7 +137,7 @@ enum class MessageType {
 };
 
 struct Message {
-  MessageType type = MessageType::None;
+  MessageType type = MessageType::Empty;
   Window window = 0;
   int x = 0, y = 0;
 };
