@@ -7,6 +7,7 @@
 #include <cstring>
 #include <vector>
 
+#include "anim/matrix4.h"
 #include "anim/vec3.h"
 #include "content/racing_line.h"
 
@@ -47,6 +48,27 @@ inline std::vector<anim::Vec3> circlePoints(float radius, float height = 0) {
 inline void loadCircle(content::RacingLine& line, float radius, float height = 0) {
   const std::vector<std::uint8_t> bytes = racingLineBytes(circlePoints(radius, height), {});
   line.loadBytes(bytes.data(), static_cast<std::uint32_t>(bytes.size()));
+}
+
+// The matrix gluPerspective multiplies by (fovy in degrees), column-major.
+inline anim::Matrix4 perspectiveMatrix(double fovyDegrees, double aspect, double zNear, double zFar) {
+  const double f = 1.0 / std::tan(fovyDegrees * 3.14159265358979323846 / 360.0);
+  anim::Matrix4 m{};
+  m[0] = static_cast<float>(f / aspect);
+  m[5] = static_cast<float>(f);
+  m[10] = static_cast<float>((zFar + zNear) / (zNear - zFar));
+  m[11] = -1;
+  m[14] = static_cast<float>(2 * zFar * zNear / (zNear - zFar));
+  return m;
+}
+
+// The matrix gluLookAt multiplies by, column-major.
+inline anim::Matrix4 lookAtMatrix(const anim::Vec3& eye, const anim::Vec3& centre, const anim::Vec3& up) {
+  const anim::Vec3 f = anim::normalize(anim::subtract(centre, eye));
+  const anim::Vec3 s = anim::normalize(anim::cross(f, up));
+  const anim::Vec3 u = anim::cross(s, f);
+  return {s.x, u.x, -f.x, 0, s.y, u.y, -f.y, 0, s.z, u.z, -f.z, 0,
+          -anim::dot(s, eye), -anim::dot(u, eye), anim::dot(f, eye), 1};
 }
 
 }  // namespace testing_support
