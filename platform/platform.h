@@ -108,6 +108,10 @@ struct WindowRequest {
   Window embedInto = 0;      // draw into this foreign window instead (xscreensaver)
 };
 
+// The root window of the default screen (for drawing on the desktop itself);
+// 0 when there is no display.
+std::uintptr_t desktopRootWindow();
+
 // Makes a window as requested; 0 on failure.
 Window createWindow(const WindowRequest& request);
 

@@ -148,3 +148,7 @@ bool openWebAddress(const std::string& address) {
 }
 
 }  // namespace platform
+
+namespace platform {
+std::uintptr_t desktopRootWindow() { return 0x100; }
+}  // namespace platform
