@@ -167,6 +167,7 @@ struct RarDecompressor::State {
   int currentChannel = 0;
   int channelDelta = 0;
   rar::AudioChannel audio[rar::kMaxChannels];
+  RarDecodeStats stats;
 
   void resetState() {
     std::memset(window, 0, rar::kWindowSize);
@@ -191,6 +192,7 @@ bool RarDecompressor::State::readTables() {
   input.refillIfPast(kTableRefillAt);
   const std::uint32_t head = input.peek16();
   audioMode = (head & 0x8000) != 0;
+  ++stats.tableBlocks;
   if ((head & 0x4000) == 0) std::memset(oldLengths, 0, sizeof oldLengths);
   input.skip(2);
   int tableSize;
@@ -199,6 +201,7 @@ bool RarDecompressor::State::readTables() {
     if (currentChannel >= channels) currentChannel = 0;
     input.skip(2);
     tableSize = rar::kAudioSymbols * channels;
+    ++stats.channelsUsed[channels];
   } else {
     tableSize = rar::kLzTableSize;
   }
@@ -298,6 +301,7 @@ void RarDecompressor::State::decodeLoop() {
           damaged = true;
           return;
         }
+        if (!audioMode) ++stats.audioToLz;
         continue;
       }
       rar::AudioChannel& channel = audio[currentChannel];
@@ -307,6 +311,7 @@ void RarDecompressor::State::decodeLoop() {
       unpackPos = (unpackPos + 1) & rar::kWindowMask;
       if (++currentChannel == channels) currentChannel = 0;
       --bytesToProduce;
+      ++stats.audioBytes;
       continue;
     }
 
@@ -315,7 +320,9 @@ void RarDecompressor::State::decodeLoop() {
       window[unpackPos] = static_cast<std::uint8_t>(symbol);
       unpackPos = (unpackPos + 1) & rar::kWindowMask;
       --bytesToProduce;
+      ++stats.literals;
     } else if (symbol >= rar::kSymbolMatch) {
+      ++stats.matches;
       const int slot = symbol - rar::kSymbolMatch;
       std::uint32_t length = rar::kLengthBase[slot] + 3;
       if (rar::kLengthBits[slot] > 0) length += input.take(rar::kLengthBits[slot]);
@@ -330,9 +337,12 @@ void RarDecompressor::State::decodeLoop() {
         damaged = true;
         return;
       }
+      if (audioMode) ++stats.lzToAudio;
     } else if (symbol == rar::kSymbolRepeatLast) {
+      ++stats.repeatLast;
       copy(lastLength, lastDistance);
     } else if (symbol < rar::kSymbolShortDistance) {
+      ++stats.oldDistances;
       const std::uint32_t distance =
           oldDistances[(oldDistanceIndex - static_cast<std::uint32_t>(symbol - 256)) & 3];
       const int slot = decodeSymbol(repeatCodes, input);
@@ -343,6 +353,7 @@ void RarDecompressor::State::decodeLoop() {
       if (distance >= 0x40000) ++length;
       copy(length, distance);
     } else {
+      ++stats.shortDistances;
       const int slot = symbol - rar::kSymbolShortDistance;
       const std::uint32_t distance =
           rar::kShortDistanceBase[slot] + 1 + input.take(rar::kShortDistanceBits[slot]);
@@ -371,6 +382,11 @@ bool RarDecompressor::allocate() {
   return true;
 }
 
+const RarDecodeStats& RarDecompressor::stats() const {
+  static const RarDecodeStats kNone;
+  return state_ != nullptr ? state_->stats : kNone;
+}
+
 RarDecodeResult RarDecompressor::unpack(RarSource& source, std::uint32_t packedSize,
                                         std::uint32_t unpackedSize, bool continuesState,
                                         RarOutputBlock* output) {
@@ -385,6 +401,8 @@ RarDecodeResult RarDecompressor::unpack(RarSource& source, std::uint32_t packedS
   }
   s.bytesToProduce = static_cast<std::int64_t>(unpackedSize) - 1;
   if (!s.damaged) s.decodeLoop();
+  // The last codes must lie inside the packed data too.
+  if (s.input.overrun()) s.damaged = true;
 
   if (!s.damaged) {
     // Tables for a member that continues this state may follow the last code.
