@@ -146,6 +146,7 @@ inline int decodeSymbol(const rar::HuffmanDecoder& d, BitInput& input) {
 
 struct RarDecompressor::State {
   std::uint8_t* window = nullptr;
+  bool windowClean = false;  // all zeros, as allocated
   std::uint32_t unpackPos = 0;
   std::uint32_t writePos = 0;
   BitInput input;
@@ -170,7 +171,7 @@ struct RarDecompressor::State {
   RarDecodeStats stats;
 
   void resetState() {
-    std::memset(window, 0, rar::kWindowSize);
+    if (!windowClean) std::memset(window, 0, rar::kWindowSize);
     unpackPos = writePos = 0;
     std::memset(oldDistances, 0, sizeof oldDistances);
     oldDistanceIndex = lastDistance = lastLength = 0;
@@ -379,6 +380,7 @@ bool RarDecompressor::allocate() {
     state_ = nullptr;
     return false;
   }
+  state_->windowClean = true;
   return true;
 }
 
@@ -399,6 +401,7 @@ RarDecodeResult RarDecompressor::unpack(RarSource& source, std::uint32_t packedS
     s.resetState();
     if (!s.readTables()) s.damaged = true;
   }
+  s.windowClean = false;  // from here on the window is written
   s.bytesToProduce = static_cast<std::int64_t>(unpackedSize) - 1;
   if (!s.damaged) s.decodeLoop();
   // The last codes must lie inside the packed data too.
