@@ -129,5 +129,31 @@ TEST(DataFile, OpensMembersFromTheArchiveAndReleases) {
   setArchivePath(previous);
 }
 
+TEST(DataFile, CompressedMembersAndARewrittenArchive) {
+  ScratchDir dir("data_file_rewrite");
+  const std::string archive = dir.path() + "/data.rar";
+  std::string text;
+  for (int i = 0; i < 500; ++i) text += "texture textures\\car" + std::to_string(i % 7) + ".jpg\r\n";
+  const std::vector<std::uint8_t> bytes(text.begin(), text.end());
+  ASSERT_TRUE(writeRarArchive(archive, {{"technique\\car.txt", bytes}}, RarWriteOptions{}));
+  ASSERT_LT(readWholeFile(archive).size(), bytes.size() / 4) << "the member should be compressed";
+  const std::string previous = archivePath();
+  setArchivePath(archive);
+
+  DataFile file;
+  ASSERT_TRUE(file.open("technique\\car.txt"));
+  EXPECT_EQ(std::vector<std::uint8_t>(file.data(), file.data() + file.size()), bytes);
+  std::string line;
+  EXPECT_TRUE(file.readLine(line));
+  EXPECT_EQ(line, "texture textures\\car0.jpg");
+
+  // The same path written again with other contents is read afresh.
+  ASSERT_TRUE(writeRarArchive(archive, {{"technique\\car.txt", {'n', 'e', 'w'}}}, RarWriteOptions{}));
+  DataFile again;
+  ASSERT_TRUE(again.open("technique\\car.txt"));
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(again.data()), again.size()), "new");
+  setArchivePath(previous);
+}
+
 }  // namespace
 }  // namespace data
