@@ -27,7 +27,7 @@ const char* rarStatusText(RarStatus status) {
 RarArchive::~RarArchive() = default;
 
 int RarArchive::compareMemberNames(const char* a, const char* b) {
-  return foldMemberName(a) == foldMemberName(b) ? 0 : 1;
+  return foldMemberName(a != nullptr ? a : "") == foldMemberName(b != nullptr ? b : "") ? 0 : 1;
 }
 
 bool RarArchive::extract(std::uint8_t** output, std::uint32_t* length, const char* memberName,

@@ -44,7 +44,7 @@ std::uint8_t* RarOutputBlock::release() {
 namespace {
 
 constexpr std::uint32_t kInputSize = 8192;
-constexpr std::uint32_t kInputPadding = 16;       // zeros behind the data for peeks
+constexpr std::uint32_t kInputPadding = 32;       // zeros behind the data for peeks
 constexpr std::uint32_t kSymbolRefillAt = 8162;   // refill before a symbol past this index
 constexpr std::uint32_t kTableRefillAt = 8167;    // refill before a code length past this index
 constexpr std::uint32_t kFlushMargin = 270;       // longest copy plus slack

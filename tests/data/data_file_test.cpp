@@ -91,8 +91,9 @@ TEST(DataFile, ReadItemsAndSeekOrigins) {
   file.read(&byte, 1);
   EXPECT_TRUE(file.atEnd());
 
-  // A huge read saturates the position instead of wrapping into the data.
-  file.seek(2, 0);
+  // A huge read from the end saturates the position instead of wrapping
+  // back into the data (where 16 + 0xFFFFFFFF would land).
+  file.seek(0, 2);
   file.read(&byte, 0xFFFFFFFFu);
   EXPECT_TRUE(file.atEnd());
 }
