@@ -20,6 +20,10 @@ float littleEndianFloat(const std::uint8_t* bytes) {
 
 bool isFinite(const anim::Vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
+// False for NaN and infinities as well.
+bool withinLimit(float value) { return std::fabs(value) <= kRacingLineNumberLimit; }
+bool withinLimit(const anim::Vec3& v) { return withinLimit(v.x) && withinLimit(v.y) && withinLimit(v.z); }
+
 }  // namespace
 
 RacingLine::RacingLine() { clear(); }
@@ -54,7 +58,7 @@ bool RacingLine::loadBytes(const std::uint8_t* bytes, std::uint32_t size) {
     const std::uint8_t* record = bytes + i * kRacingLineRecordSize;
     points_[i] = {littleEndianFloat(record), littleEndianFloat(record + 4), littleEndianFloat(record + 8)};
     values_[i] = -littleEndianFloat(record + 12);  // the stored scalar is negated
-    if (!isFinite(points_[i]) || !std::isfinite(values_[i])) {
+    if (!withinLimit(points_[i]) || !withinLimit(values_[i])) {
       clear();
       return false;
     }
