@@ -9,12 +9,6 @@
 #include "anim/keyframe_track.h"
 #include "data/data_file.h"
 
-namespace {
-
-bool isFinite(const anim::Vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
   if (size > 1 << 20) return 0;
   data::DataFile file;
@@ -40,7 +34,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
       director.shotEnded = false;
       director.update();
       director.placeCamera();
-      if (playable && (!isFinite(director.position) || !isFinite(director.forward) || !isFinite(director.up))) {
+      if (playable &&
+          (!anim::isFinite(director.position) || !anim::isFinite(director.forward) || !anim::isFinite(director.up))) {
         __builtin_trap();
       }
       if (!playable && !director.shotEnded) __builtin_trap();  // an unplayable track ends at once

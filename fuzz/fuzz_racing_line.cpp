@@ -7,12 +7,6 @@
 #include "content/racing_line.h"
 #include "data/data_file.h"
 
-namespace {
-
-bool isFinite(const anim::Vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
   if (size > 1 << 16) return 0;
   data::DataFile file;
@@ -23,8 +17,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
   for (int segment = 0; segment < content::kRacingLineSegments; ++segment) {
     for (float t : {0.0f, 0.3f, 0.7f, 1.0f}) {
       line.sample(sample, segment, t);
-      if (!isFinite(sample.origin) || !isFinite(sample.forward) || !isFinite(sample.right) || !isFinite(sample.up) ||
-          !isFinite(sample.velocity) || !std::isfinite(sample.value)) {
+      if (!anim::isFinite(sample.origin) || !anim::isFinite(sample.forward) || !anim::isFinite(sample.right) ||
+          !anim::isFinite(sample.up) || !anim::isFinite(sample.velocity) || !std::isfinite(sample.value)) {
         __builtin_trap();
       }
     }

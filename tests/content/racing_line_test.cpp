@@ -22,8 +22,6 @@ void expectVec(const Vec3& actual, const Vec3& expected, float tolerance) {
   EXPECT_NEAR(actual.z, expected.z, tolerance);
 }
 
-bool isFinite(const Vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
-
 RacingLine loadedLine(const std::vector<Vec3>& points, const std::vector<float>& values = {}) {
   const std::vector<std::uint8_t> bytes = racingLineBytes(points, values);
   RacingLine line;
