@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "data/rar_compressor.h"
 #include "data/rar_format.h"
 
 namespace data {
@@ -65,12 +66,34 @@ bool buildRarArchive(const std::vector<RarMemberInput>& members, const RarWriteO
   for (const RarMemberInput& member : members)
     if (!validMember(member)) return false;
 
+  // Empty members are always stored; the rest are compressed unless asked
+  // otherwise, and in a non-solid archive stored when that is smaller.
+  std::vector<PackedMember> packed(members.size());
+  if (!options.store) {
+    std::vector<const std::vector<std::uint8_t>*> inputs;
+    std::vector<std::size_t> which;
+    for (std::size_t i = 0; i < members.size(); ++i) {
+      if (members[i].bytes.empty()) continue;
+      inputs.push_back(&members[i].bytes);
+      which.push_back(i);
+    }
+    const RarMultimedia multimedia = options.multimedia == RarWriteOptions::Multimedia::On    ? RarMultimedia::On
+                                     : options.multimedia == RarWriteOptions::Multimedia::Off ? RarMultimedia::Off
+                                                                                              : RarMultimedia::Auto;
+    std::vector<std::vector<std::uint8_t>> outputs;
+    RarCompressor(multimedia).compress(inputs, options.solid, outputs);
+    for (std::size_t k = 0; k < which.size(); ++k) {
+      PackedMember& member = packed[which[k]];
+      if (!options.solid && outputs[k].size() >= members[which[k]].bytes.size()) continue;
+      member.method = rar::kMethodNormal;
+      member.continuesState = options.solid && k > 0;
+      member.packed.swap(outputs[k]);
+    }
+  }
+
   archive.insert(archive.end(), rar::kMarker, rar::kMarker + rar::kMarkerSize);
   appendMainHeader(archive, options.solid);
-  for (const RarMemberInput& member : members) {
-    PackedMember packed;
-    appendFileBlock(archive, member, packed);
-  }
+  for (std::size_t i = 0; i < members.size(); ++i) appendFileBlock(archive, members[i], packed[i]);
   return true;
 }
 

@@ -1,6 +1,8 @@
 // Parsing of the Linux front end's options; see linux_options.h.
 #include "shell/linux_options.h"
 
+#include "shell/settings.h"
+
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -39,7 +41,23 @@ bool parseSize(const std::string& text, int& width, int& height) {
   return true;
 }
 
+// "on" or "off" as 1 or 0; -1 for anything else.
+int parseSwitch(const std::string& text) { return text == "on" ? 1 : text == "off" ? 0 : -1; }
+
 }  // namespace
+
+void applyOverrides(const LinuxOptions& o, Settings& s) {
+  if (o.showFps) s.ShowFPS = 1;
+  if (o.clock == 0) s.ShowClock = 0;
+  if (o.clock == 12 || o.clock == 24) {
+    s.ShowClock = 1;
+    s.TimeFormat = o.clock == 12 ? 1 : 0;
+  }
+  if (o.sound >= 0) s.EnableSFX = static_cast<std::uint8_t>(o.sound);
+  if (o.music >= 0) s.EnableMusic = static_cast<std::uint8_t>(o.music);
+  if (o.volume >= 0) s.Volume = o.volume;
+  if (o.vsync >= 0) s.VSync = static_cast<std::uint8_t>(o.vsync);
+}
 
 LinuxOptions parseLinuxOptions(const std::vector<std::string>& argv) {
   LinuxOptions o;
@@ -96,6 +114,16 @@ LinuxOptions parseLinuxOptions(const std::vector<std::string>& argv) {
       if (!takeValue(o.benchPath) || o.benchPath.empty()) o.error = "--bench needs a file";
     } else if (arg == "--trace") {
       if (!takeValue(o.tracePath) || o.tracePath.empty()) o.error = "--trace needs a file";
+    } else if (arg == "--clock") {
+      if (!takeValue(v) || (v != "12" && v != "24" && v != "off")) o.error = "--clock takes 12, 24 or off";
+      o.clock = v == "12" ? 12 : v == "24" ? 24 : 0;
+    } else if (arg == "--sound" || arg == "--music" || arg == "--vsync") {
+      const int on = takeValue(v) ? parseSwitch(v) : -1;
+      if (on < 0) o.error = arg + " takes on or off";
+      (arg == "--sound" ? o.sound : arg == "--music" ? o.music : o.vsync) = on;
+    } else if (arg == "--volume") {
+      if (!takeValue(v) || !parseUnsigned(v, 100, n)) o.error = "--volume takes 0 to 100";
+      o.volume = static_cast<int>(n);
     } else if (arg == "--help" || arg == "-help" || arg == "-h") {
       o.help = true;
     } else if (arg.rfind("--", 0) == 0 && arg.size() > 2) {
@@ -129,6 +157,11 @@ std::string usageText() {
          "  --screenshot F  write the last frame to F as PNG\n"
          "  --bench F       write load and frame timings to F as JSON\n"
          "  --trace F       write one JSON object per frame to F (JSON Lines)\n"
+         "  --clock=12|24|off  show the clock in 12- or 24-hour form, or not, for this run\n"
+         "  --sound=on|off  engine sounds for this run\n"
+         "  --music=on|off  music for this run\n"
+         "  --volume=N      sound volume 0..100 for this run\n"
+         "  --vsync=on|off  wait for the vertical blank for this run\n"
          "  --help          show this text\n"
          "\n"
          "Settings: $XDG_CONFIG_HOME/Korvessa/Veltrano.conf (~/.config when unset).\n";

@@ -26,6 +26,12 @@ struct LinuxOptions {
   std::string benchPath;           // --bench FILE
   std::string tracePath;           // --trace FILE
   bool help = false;               // --help
+  // Settings overridden for this run only (never written to the settings file).
+  int clock = -1;                  // --clock=12|24|off: 12, 24 or 0; -1 = as set
+  int sound = -1;                  // --sound=on|off: 1 or 0
+  int music = -1;                  // --music=on|off
+  int volume = -1;                 // --volume=N, 0..100
+  int vsync = -1;                  // --vsync=on|off
 
   // What remains for the screen-saver switches, program path first.
   std::vector<std::string> rest;
@@ -35,6 +41,12 @@ struct LinuxOptions {
   // Any of -root, -window-id or --window selects the saver run.
   bool selectsSaver() const { return root || windowId != 0 || window; }
 };
+
+struct Settings;
+
+// Applies the run's overrides (-fps, --clock, --sound, ...) to the settings
+// in memory.
+void applyOverrides(const LinuxOptions& options, Settings& settings);
 
 // Takes our options out of argv (argv[0] is the program path).
 LinuxOptions parseLinuxOptions(const std::vector<std::string>& argv);

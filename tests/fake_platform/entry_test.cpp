@@ -144,3 +144,39 @@ TEST(MonitorEnumeration, LongNamesAreCutToTheRecord) {
 
 }  // namespace
 }  // namespace shell
+
+namespace shell {
+namespace {
+
+TEST(RunOverrides, OptionsChangeTheSettingsOfThisRunOnly) {
+  const LinuxOptions o = parseLinuxOptions(
+      {"veltrano", "--clock=12", "--sound=off", "--music", "on", "--volume=35", "--vsync=on", "-fps"});
+  ASSERT_TRUE(o.error.empty()) << o.error;
+  Settings s;
+  s.ShowClock = 0;
+  s.TimeFormat = 0;
+  applyOverrides(o, s);
+  EXPECT_EQ(s.ShowClock, 1);
+  EXPECT_EQ(s.TimeFormat, 1);
+  EXPECT_EQ(s.EnableSFX, 0);
+  EXPECT_EQ(s.EnableMusic, 1);
+  EXPECT_EQ(s.Volume, 35);
+  EXPECT_EQ(s.VSync, 1);
+  EXPECT_EQ(s.ShowFPS, 1);
+
+  Settings untouched;
+  const Settings before = untouched;
+  applyOverrides(parseLinuxOptions({"veltrano"}), untouched);
+  EXPECT_EQ(std::memcmp(&before, &untouched, sizeof before), 0) << "no option, no change";
+
+  Settings off;
+  applyOverrides(parseLinuxOptions({"veltrano", "--clock=off"}), off);
+  EXPECT_EQ(off.ShowClock, 0);
+
+  for (const char* bad : {"--clock=13", "--sound=yes", "--volume=101", "--vsync"}) {
+    EXPECT_FALSE(parseLinuxOptions({"veltrano", bad}).error.empty()) << bad;
+  }
+}
+
+}  // namespace
+}  // namespace shell
