@@ -3,11 +3,9 @@
 // at the sizes their users expect, the reference RAR decoder extracts
 // exactly what the generator wrote, and the generator is deterministic.
 #include <gtest/gtest.h>
-#include <jpeglib.h>
 
 #include <algorithm>
 #include <array>
-#include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -20,7 +18,12 @@
 
 #include <unistd.h>
 
+#include "content/composition_script.h"
+#include "content/mesh.h"
+#include "content/technique.h"
 #include "data/data_file.h"
+#include "data/image_jpeg.h"
+#include "data/image_tga.h"
 #include "world_archive.h"
 
 namespace {
@@ -28,65 +31,49 @@ namespace {
 namespace fs = std::filesystem;
 using world_test::BuiltArchive;
 
+// A picture decoded by the saver's own JPEG reader, top row first.
 struct Decoded {
   int width = 0, height = 0, components = 0;
-  std::vector<std::uint8_t> pixels;  // top row first
-};
-
-struct JpegError {
-  jpeg_error_mgr manager;
-  std::jmp_buf jump;
+  std::vector<std::uint8_t> pixels;
 };
 
 Decoded decodeJpeg(const std::vector<std::uint8_t>& bytes) {
   Decoded out;
-  if (bytes.empty()) return out;
-  jpeg_decompress_struct info;
-  JpegError error;
-  info.err = jpeg_std_error(&error.manager);
-  error.manager.error_exit = [](j_common_ptr c) { std::longjmp(reinterpret_cast<JpegError*>(c->err)->jump, 1); };
-  if (setjmp(error.jump)) {
-    jpeg_destroy_decompress(&info);
-    return Decoded{};
-  }
-  jpeg_create_decompress(&info);
-  jpeg_mem_src(&info, bytes.data(), static_cast<unsigned long>(bytes.size()));
-  jpeg_read_header(&info, TRUE);
-  jpeg_start_decompress(&info);
-  out.width = static_cast<int>(info.output_width);
-  out.height = static_cast<int>(info.output_height);
-  out.components = info.output_components;
-  out.pixels.resize(std::size_t(out.width) * out.height * out.components);
-  while (info.output_scanline < info.output_height) {
-    JSAMPROW row = &out.pixels[std::size_t(info.output_scanline) * out.width * out.components];
-    jpeg_read_scanlines(&info, &row, 1);
-  }
-  jpeg_finish_decompress(&info);
-  jpeg_destroy_decompress(&info);
+  data::Image image;
+  if (bytes.empty() || !data::decodeJpeg(bytes.data(), bytes.size(), image)) return out;
+  out.width = image.width;
+  out.height = image.height;
+  out.components = image.components();
+  // The reader stores the bottom row first, as textures want it.
+  for (int row = image.height - 1; row >= 0; --row)
+    out.pixels.insert(out.pixels.end(), image.pixels.begin() + std::size_t(row) * image.rowBytes,
+                      image.pixels.begin() + std::size_t(row + 1) * image.rowBytes);
   return out;
 }
 
-// The members a composition script names: its techniques, and the meshes of
-// its "mesh" and "collect" lines (collect P N names P01 … PN).
+// The members a composition script names, read with the saver's script
+// reader: its techniques, and its meshes (collect lines expanded).
 void scriptReferences(const std::string& script, std::set<std::string>& techniques, std::set<std::string>& meshes) {
   data::DataFile file;
   ASSERT_TRUE(file.open(script));
-  std::string line;
-  bool more = true;
-  while (more) {
-    more = file.readLine(line);
-    char name[128];
-    int count = 0;
-    if (line.rfind("technique", 0) == 0 && std::sscanf(line.c_str(), "technique %127s", name) == 1) techniques.insert(name);
-    if (line.rfind("mesh", 0) == 0 && std::sscanf(line.c_str(), "mesh %127s", name) == 1) meshes.insert(name);
-    if (line.rfind("collect", 0) == 0 && std::sscanf(line.c_str(), "collect %127s %d", name, &count) == 2) {
-      EXPECT_GT(count, 0) << line;
-      for (int i = 1; i <= count; ++i) {
-        char numbered[160];
-        std::snprintf(numbered, sizeof numbered, i < 10 ? "%s0%d" : "%s%d", name, i);
-        meshes.insert(numbered);
+  const std::vector<content::GroupDescription> groups = content::readCompositionScript(file);
+  EXPECT_FALSE(groups.empty()) << script;
+  for (const content::GroupDescription& group : groups) {
+    int techniqueLines = 0;
+    for (const content::GroupLine& line : group.lines) {
+      switch (line.kind) {
+        case content::GroupLine::Kind::Technique:
+          techniques.insert(line.name);
+          ++techniqueLines;
+          break;
+        case content::GroupLine::Kind::Mesh: meshes.insert(line.name); break;
+        case content::GroupLine::Kind::Collect:
+          EXPECT_GT(line.count, 0) << line.name;
+          for (const std::string& name : content::collectNames(line.name, line.count)) meshes.insert(name);
+          break;
       }
     }
+    EXPECT_EQ(techniqueLines, 1) << script;
   }
 }
 
@@ -103,7 +90,7 @@ TEST_F(WorldContent, EveryMemberTheSaverLoadsIsPresent) {
   for (const std::string& name : names) EXPECT_FALSE(member(name).empty()) << name;
 }
 
-TEST_F(WorldContent, ScriptsNameOnlyMembersThatExist) {
+TEST_F(WorldContent, ScriptsNameOnlyMembersThatParse) {
   std::set<std::string> techniques, meshes;
   scriptReferences("land.txt", techniques, meshes);
   const std::size_t landscapeMeshes = meshes.size();
@@ -114,22 +101,32 @@ TEST_F(WorldContent, ScriptsNameOnlyMembersThatExist) {
   for (const std::string& t : techniques) {
     data::DataFile file;
     ASSERT_TRUE(file.open("technique\\" + t)) << t;
-    std::string line;
-    bool more = true, ended = false;
-    while (more) {
-      more = file.readLine(line);
-      char name[128];
-      int slot = -1;
-      if (std::sscanf(line.c_str(), "texture %d %127s", &slot, name) == 2) {
-        EXPECT_TRUE(slot == 0 || slot == 1) << t;
-        textures.insert(name);
-      }
-      if (line.rfind("end", 0) == 0) ended = true;
-    }
-    EXPECT_TRUE(ended) << t;
+    content::Technique technique;
+    for (const content::TextureRequest& request : content::readTechnique(file, technique)) textures.insert(request.name);
+    EXPECT_TRUE(technique.textured) << t;
   }
-  for (const std::string& m : meshes) EXPECT_GT(member("meshes\\" + m + ".dat").size(), 60u) << m;
-  for (const std::string& t : textures) EXPECT_FALSE(member("textures\\" + t).empty()) << t;
+  meshes.insert("skydome");
+  for (const std::string& m : meshes) {
+    SCOPED_TRACE(m);
+    const std::vector<std::uint8_t> bytes = member("meshes\\" + m + ".dat");
+    content::MeshData mesh;
+    ASSERT_TRUE(content::parseMesh(bytes.data(), bytes.size(), mesh));
+    EXPECT_GT(mesh.faceCount(), 0u);
+    EXPECT_GE(mesh.channels.size(), 1u);
+  }
+  for (const std::string& t : textures) {
+    SCOPED_TRACE(t);
+    const std::vector<std::uint8_t> bytes = member("textures\\" + t);
+    if (t.size() > 4 && t.compare(t.size() - 4, 4, ".tga") == 0) {
+      // The saver uploads TGA textures as four components.
+      data::TgaImage image;
+      ASSERT_EQ(data::decodeTga(bytes.data(), bytes.size(), image), data::TgaResult::Ok);
+      EXPECT_EQ(image.depth, 32);
+      EXPECT_EQ(data::tgaPixelLayout(image), data::TgaPixelLayout::Rgba);
+    } else {
+      EXPECT_EQ(decodeJpeg(bytes).components, 3);
+    }
+  }
   EXPECT_TRUE(textures.count("lmap.jpg"));  // the ground carries the light map
 }
 

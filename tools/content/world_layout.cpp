@@ -135,13 +135,13 @@ Layout makeLayout() {
   const double y0 = content::kLightMapCentreY - content::kLightMapHeight / 2 - 60;
   const double y1 = content::kLightMapCentreY + content::kLightMapHeight / 2 + 60;
   int groups = 0;
-  for (int attempt = 0; attempt < 4000 && groups < 150; ++attempt) {
+  for (int attempt = 0; attempt < 6000 && groups < 260; ++attempt) {
     const V2 centre{random.uniform(x0, x1), random.uniform(y0, y1)};
     const Circuit::Nearest n = c.nearest(centre);
     if (n.distance < 14) continue;
     ++groups;
-    const int count = 4 + random.below(18);
-    const double spread = random.uniform(5, 16);
+    const int count = 6 + random.below(30);
+    const double spread = random.uniform(6, 20);
     const int mainKind = random.below(4);
     for (int i = 0; i < count; ++i) {
       const double a = random.uniform(0, 2 * kPi), d = spread * std::sqrt(random.uniform());
@@ -153,7 +153,7 @@ Layout makeLayout() {
       if (nearAny(layout.shadowBoxes, p, 2.5)) continue;
       TreePlacement tree;
       tree.kind = random.uniform() < 0.75 ? mainKind : random.below(4);
-      const double scale = random.uniform(0.75, 1.3);
+      const double scale = random.uniform(1.0, 1.6);
       const double heights[] = {2.6, 3.6, 3.2, 2.4};
       const double widths[] = {2.4, 1.4, 1.8, 3.0};
       tree.height = heights[tree.kind] * scale;

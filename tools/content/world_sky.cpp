@@ -51,11 +51,11 @@ Rgb skyColour(V3 dir) {
   // Below the horizon: haze over distant land, darker further down.
   const double hills = hillProfile(phi);
   if (elevation < hills) {
-    const double far = clamp01((hills - elevation) / 0.25);
-    const double ridge = fractalNoise(phi * 40, elevation * 60, 3, 93);
-    V3 land = lerp(V3{0.60, 0.68, 0.74}, V3{0.30, 0.40, 0.27}, far);
-    land = land * (0.92 + 0.16 * ridge);
-    if (elevation > 0) land = lerp(land, V3{0.68, 0.75, 0.82}, 0.5 * (1 - elevation / hills));
+    // Distant hills in haze, a shade darker than the sky at the horizon,
+    // turning to the far land's green further down.
+    const double below = clamp01((hills - elevation) / 0.2);
+    V3 land = lerp(V3{0.62, 0.71, 0.76}, V3{0.42, 0.52, 0.40}, below);
+    if (elevation > 0) land = lerp(land, V3{0.70, 0.77, 0.84}, 0.4 * (1 - elevation / hills));
     return toRgb(land);
   }
 

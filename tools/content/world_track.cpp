@@ -33,7 +33,7 @@ std::vector<double> cutPoints(double from, double span) {
   double s = 0;
   while (s < span) {
     cuts.push_back(from + s);
-    s += std::fabs(c.at(from + s).curvature) > 1.0 / 60 ? 0.5 : 1.25;
+    s += std::fabs(c.at(from + s).curvature) > 1.0 / 60 ? 0.6 : 2.0;
   }
   cuts.push_back(from + span);
   return cuts;
@@ -104,7 +104,7 @@ void writeTrack(Output& out) {
     const double g = std::clamp(1.0 - dark + patch, 0.55, 1.0);
     return V3{g, g, g};
   };
-  asphalt.across = 12;
+  asphalt.across = 8;
   addRibbon(track, lap, asphalt);
 
   // Pit lane: leaves the track's right edge, runs beside the pit wall and
@@ -174,7 +174,7 @@ void writeTrack(Output& out) {
       const V2 p = t.pos + t.left * lat;
       return V2{p.x / 5, p.y / 5};
     };
-    trap.colour = [](double, double) { return V3{1, 1, 1}; };
+    trap.colour = [](double, double) { return V3{0.9, 0.9, 0.9}; };
     trap.across = 2;
     addRibbon(gravel, lap, trap);
   }
