@@ -113,7 +113,7 @@ void loading(Output& out) {
     c.line(fx, 70, fx, 190, 4, Rgb{0.7, 0.7, 0.7});
   }
   const std::string name = "VELTRANO";
-  const double size = 100, tw = textWidth(name, size);
+  const double size = 96, tw = textWidth(name, size);
   drawText(c, name, (w - tw) / 2 - 10 + 4, 168 + 4, size, 15, Rgb{0.0, 0.0, 0.0}, 0.22);  // shadow
   drawText(c, name, (w - tw) / 2 - 10, 168, size, 15, Rgb{0.97, 0.97, 0.95}, 0.22);
   c.line((w - tw) / 2 + 10, 188, (w + tw) / 2 + 10, 188, 5, Rgb{0.85, 0.15, 0.12});

@@ -152,19 +152,34 @@ const std::map<char, Glyph>& font() {
 
 constexpr double kAdvance = 5.5;
 
+// Pairs whose open sides face each other sit closer together.
+double kerning(char a, char b) {
+  static const std::map<std::pair<char, char>, double> pairs = {
+      {{'L', 'T'}, -2.0}, {{'L', 'V'}, -1.5}, {{'T', 'A'}, -1.2}, {{'A', 'T'}, -1.2},
+      {{'V', 'A'}, -1.2}, {{'A', 'V'}, -1.2}, {{'L', 'Y'}, -1.5}, {{'P', 'A'}, -0.8}};
+  const auto it = pairs.find({a, b});
+  return it == pairs.end() ? 0 : it->second;
+}
+
+double advance(const std::string& text, std::size_t i) {
+  return kAdvance + (i + 1 < text.size() ? kerning(text[i], text[i + 1]) : 0);
+}
+
 }  // namespace
 
 double textWidth(const std::string& text, double size) {
   if (text.empty()) return 0;
-  return (kAdvance * (text.size() - 1) + 4) * size / 6;
+  double units = 4;
+  for (std::size_t i = 0; i + 1 < text.size(); ++i) units += advance(text, i);
+  return units * size / 6;
 }
 
 void drawText(Canvas& canvas, const std::string& text, double x, double y, double size, double strokeWidth, Rgb colour,
               double slant, bool alphaToo) {
   const double unit = size / 6;
   double pen = x;
-  for (char ch : text) {
-    const auto it = font().find(ch);
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto it = font().find(text[i]);
     if (it != font().end()) {
       for (const Stroke& stroke : it->second) {
         for (std::size_t i = 0; i + 1 < stroke.size(); ++i) {
@@ -174,7 +189,7 @@ void drawText(Canvas& canvas, const std::string& text, double x, double y, doubl
         }
       }
     }
-    pen += kAdvance * unit;
+    pen += advance(text, i) * unit;
   }
 }
 
