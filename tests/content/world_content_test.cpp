@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <set>
 #include <sstream>
@@ -187,33 +188,46 @@ TEST_F(WorldContent, SunGlowFadesToBlackForAdditiveDrawing) {
   EXPECT_GT(at(128, 100), at(128, 60));
 }
 
+std::vector<char> fileBytes(const fs::path& path) {
+  std::ifstream file(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(file), {}};
+}
+
+// Calls `check` with the relative path and bytes of every file the
+// generator wrote for the build; returns how many there were.
+int forEachWrittenFile(const std::function<void(const fs::path&, const std::vector<char>&)>& check) {
+  int count = 0;
+  for (const auto& entry : fs::recursive_directory_iterator(world_test::builtContentFolder())) {
+    if (!entry.is_regular_file()) continue;
+    check(fs::relative(entry.path(), world_test::builtContentFolder()), fileBytes(entry.path()));
+    ++count;
+  }
+  return count;
+}
+
+fs::path scratchFolder(const char* what) {
+  const fs::path folder = fs::temp_directory_path() / (std::string(what) + "-" + std::to_string(::getpid()));
+  fs::remove_all(folder);
+  return folder;
+}
+
 TEST_F(WorldContent, ReferenceDecoderExtractsWhatTheGeneratorWrote) {
   const fs::path reference = fs::path(VELTRANO_SOURCE_DIR) / "tests" / "reference";
   ASSERT_TRUE(fs::exists(reference / "node_modules" / "node-unrar-js")) << "run scripts/setup.sh to install it";
-  const fs::path target = fs::temp_directory_path() / ("veltrano-world-" + std::to_string(::getpid()));
-  fs::remove_all(target);
+  const fs::path target = scratchFolder("veltrano-world");
   const std::string command = "node \"" + (reference / "extract.js").string() + "\" \"" + world_test::builtArchive() +
                               "\" \"" + target.string() + "\" > /dev/null";
   ASSERT_EQ(std::system(command.c_str()), 0);
-  int compared = 0;
-  for (const auto& entry : fs::recursive_directory_iterator(world_test::builtContentFolder())) {
-    if (!entry.is_regular_file()) continue;
-    const fs::path relative = fs::relative(entry.path(), world_test::builtContentFolder());
-    std::ifstream written(entry.path(), std::ios::binary), extracted(target / relative, std::ios::binary);
-    ASSERT_TRUE(extracted.good()) << relative;
-    const std::vector<char> a{std::istreambuf_iterator<char>(written), {}};
-    const std::vector<char> b{std::istreambuf_iterator<char>(extracted), {}};
-    EXPECT_TRUE(a == b) << relative;
+  const int compared = forEachWrittenFile([&](const fs::path& relative, const std::vector<char>& written) {
+    EXPECT_TRUE(fileBytes(target / relative) == written) << relative;
     // And the saver's own reader agrees, by the member's backslash name.
     std::string name = relative.generic_string();
-    for (char& ch : name)
-      if (ch == '/') ch = '\\';
+    std::replace(name.begin(), name.end(), '/', '\\');
     const std::vector<std::uint8_t> ours = member(name);
-    EXPECT_TRUE(std::equal(ours.begin(), ours.end(), a.begin(), a.end(),
+    EXPECT_TRUE(std::equal(ours.begin(), ours.end(), written.begin(), written.end(),
                            [](std::uint8_t x, char y) { return x == static_cast<std::uint8_t>(y); }))
         << name;
-    ++compared;
-  }
+  });
   fs::remove_all(target);
   EXPECT_GT(compared, 300);
 }
@@ -221,20 +235,12 @@ TEST_F(WorldContent, ReferenceDecoderExtractsWhatTheGeneratorWrote) {
 TEST(WorldGenerator, WritesTheSameBytesOnEveryRun) {
   const fs::path tool = fs::path(VELTRANO_BINARY_DIR) / "bin" / "veltrano-content";
   ASSERT_TRUE(fs::exists(tool));
-  const fs::path target = fs::temp_directory_path() / ("veltrano-content-" + std::to_string(::getpid()));
-  fs::remove_all(target);
+  const fs::path target = scratchFolder("veltrano-content");
   const std::string command = "\"" + tool.string() + "\" \"" + target.string() + "\" 2> /dev/null";
   ASSERT_EQ(std::system(command.c_str()), 0);
-  int compared = 0;
-  for (const auto& entry : fs::recursive_directory_iterator(world_test::builtContentFolder())) {
-    if (!entry.is_regular_file()) continue;
-    const fs::path relative = fs::relative(entry.path(), world_test::builtContentFolder());
-    std::ifstream a(entry.path(), std::ios::binary), b(target / relative, std::ios::binary);
-    const std::vector<char> first{std::istreambuf_iterator<char>(a), {}};
-    const std::vector<char> second{std::istreambuf_iterator<char>(b), {}};
-    EXPECT_TRUE(first == second) << relative;
-    ++compared;
-  }
+  const int compared = forEachWrittenFile([&](const fs::path& relative, const std::vector<char>& written) {
+    EXPECT_TRUE(fileBytes(target / relative) == written) << relative;
+  });
   fs::remove_all(target);
   EXPECT_GT(compared, 300);
 }
