@@ -165,6 +165,23 @@ Layout makeLayout() {
       layout.trees.push_back(tree);
     }
   }
+  // An avenue of broad trees along the long right-hander after the hairpin,
+  // their crowns reaching over the verge: seen in front of the cars.
+  for (const Corner& corner : corners) {
+    if (corner.radius < 30 || corner.radius > 38 || corner.turn > 0) continue;
+    for (double s = corner.sStart - 30; s < corner.sEnd + 10; s += 6.5) {
+      const TrackSample t = c.at(s);
+      const int side = -corner.turn;  // the outside of the bend
+      const double offset = c.barrierOffset(s, side) + 2.4 + random.uniform(0, 1.2);
+      const V2 p = t.pos + t.left * (side * offset);
+      if (nearAny(layout.shadowBoxes, p, 2.0)) continue;
+      const double scale = random.uniform(0.95, 1.2);
+      TreePlacement tree{{p.x, p.y, groundHeight(p.x, p.y) - 0.05}, 4.2 * scale, 4.6 * scale, 0,
+                         random.uniform(0, kPi), random.uniform(0.9, 1.05), true};
+      layout.trees.push_back(tree);
+    }
+    break;
+  }
   // A row of poplars along the back of the paddock, behind the pit building.
   for (const StandSection& s : layout.pitBuilding) {
     const V2 p = (s.front0 + s.front1) * 0.5 + s.outward * (s.depth + 7);
