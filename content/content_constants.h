@@ -11,8 +11,8 @@ namespace content {
 constexpr int kLightMapSize = 1024;
 constexpr float kLightMapHeight = 306.049f;
 constexpr float kLightMapCentreX = 36.631f;
-constexpr float kLightMapWidth = 420.0f;     // chosen with the circuit
-constexpr float kLightMapCentreY = 0.0f;     // chosen with the circuit
+constexpr float kLightMapWidth = 380.0f;     // chosen with the circuit
+constexpr float kLightMapCentreY = 8.0f;      // chosen with the circuit
 
 // The y of the helmet's position (driverOffset) in model units, for the body
 // family using wheelsA (kinds 0 and 2) and the one using wheelsB (kind 1).
