@@ -108,6 +108,10 @@ struct WindowRequest {
   Window embedInto = 0;      // draw into this foreign window instead (xscreensaver)
 };
 
+// The root window of the default screen (for drawing on the desktop itself);
+// 0 when there is no display.
+std::uintptr_t desktopRootWindow();
+
 // Makes a window as requested; 0 on failure.
 Window createWindow(const WindowRequest& request);
 
@@ -124,7 +128,7 @@ void drawableSize(Window window, int& width, int& height);
 
 // The small set of window messages the saver's input rules understand.
 enum class MessageType {
-  None,
+  Empty,
   KeyDown,        // any ordinary key
   SystemKeyDown,  // a key pressed with Alt, or a system shortcut
   LeftButtonDown,
@@ -137,7 +141,7 @@ enum class MessageType {
 };
 
 struct Message {
-  MessageType type = MessageType::None;
+  MessageType type = MessageType::Empty;
   Window window = 0;
   int x = 0, y = 0;
 };

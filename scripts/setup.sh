@@ -12,8 +12,10 @@ packages=(
   libgtk-3-dev
   libgtest-dev libbenchmark-dev
   xvfb xauth x11-utils
-  nodejs npm
 )
+# Node.js runs the reference decoder of the archive tests; a machine may
+# already have it from elsewhere, with npm bundled.
+command -v node >/dev/null && command -v npm >/dev/null || packages+=(nodejs npm)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -1,0 +1,158 @@
+// Shot choice, per-frame update and placement of the camera (no OpenGL here;
+// see camera_gl.cpp).
+#include "anim/camera_director.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "anim/interpolation.h"
+#include "anim/random.h"
+#include "data/data_file.h"
+
+namespace anim {
+namespace {
+
+float gSceneTime = 0;
+
+bool isFinite(const Vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
+}  // namespace
+
+float& sceneTime() { return gSceneTime; }
+
+CameraDirector& cameraDirector() {
+  static CameraDirector director;
+  return director;
+}
+
+void CameraDirector::loadScenes() {
+  for (int i = 0; i < kSceneCount; ++i) {
+    char name[32];
+    std::snprintf(name, sizeof name, "scene%d.txt", i);
+    data::DataFile file;
+    file.open(name);
+    sceneTracks[i].clear();
+    loadKeyframes(sceneTracks[i], file);
+    file.release();
+    prepareTrack(sceneTracks[i]);
+  }
+}
+
+void CameraDirector::chooseFollowedCar(const RaceCarList& cars) {
+  if (previousTarget != nullptr) previousTarget->isCameraTarget = false;
+  const int i = static_cast<int>(18 * unitRandom() - 0.1f);
+  followedCar = cars[i];
+  carFrame = &cars[i]->pose;
+  followedCar->isCameraTarget = true;
+  previousTarget = followedCar;
+}
+
+void CameraDirector::nextShot() {
+  gSceneTime = 0;
+  shotEnded = false;
+  if (unitRandom() < 0.3f && !scripted) {
+    const int k = static_cast<int>(16.9f * unitRandom());
+    if (isPlayable(sceneTracks[k])) {
+      scripted = true;
+      sceneIndex = k;
+      gSceneTime = 0;
+      track = &sceneTracks[k];
+      update();  // the pose is valid from scene time 0
+      return;
+    }
+  }
+  scripted = false;
+  sceneIndex = -1;
+  stepCounter() = 0;
+  startFreeShot();
+}
+
+void CameraDirector::startFreeShot() {
+  // Six or seven segments ahead of the car (eight when the draw is exactly 1).
+  std::uint32_t k = static_cast<std::uint32_t>(followedCar->segment) + 6 + static_cast<std::uint32_t>(2 * unitRandom());
+  if (k >= static_cast<std::uint32_t>(content::kRacingLineSegments)) k -= content::kRacingLineSegments;
+  shotLength = 9 + static_cast<std::uint32_t>(2 * unitRandom());
+
+  const float u = 0.2f + 0.4f * unitRandom();
+  content::RacingLineSample point;
+  followedCar->racingLine->sample(point, static_cast<int>(k), u);
+  anchor = point.origin;
+  anchor.z += 0.1f + 1.5f * unitRandom();
+  anchor.y += 4 * unitRandom() - 2;
+  anchor.x += 4 * unitRandom() - 2;
+
+  if (unitRandom() < 0.2f) {
+    fixedFov = true;
+    baseFov = 20 + 40 * unitRandom();
+  } else {
+    fixedFov = false;
+    baseFov = 30 + 20 * unitRandom();
+  }
+}
+
+void CameraDirector::endScriptedShot(const Vec3& lastPosition, const Quaternion& lastRotation) {
+  gSceneTime = 0;
+  shotEnded = true;
+  localPosition = lastPosition;
+  orientation = lastRotation;
+  const Matrix4 m = toMatrix(lastRotation);
+  localForward = {m[0], m[4], m[8]};
+  localUp = {m[2], m[6], m[10]};
+}
+
+void CameraDirector::update() {
+  if (!scripted) {
+    if (stepCounter() >= shotLength) {
+      stepCounter() = 0;
+      shotEnded = true;
+    }
+    return;
+  }
+  if (track == nullptr || !isPlayable(*track)) {  // nothing to play: over at once
+    gSceneTime = 0;
+    shotEnded = true;
+    return;
+  }
+  const TrackPose pose = evaluate(*track, gSceneTime);
+  const Matrix4 m = toMatrix(pose.rotation);
+  const Vec3 viewForward{m[0], m[4], m[8]};
+  const Vec3 viewUp{m[2], m[6], m[10]};
+  if (pose.ended || !isFinite(pose.position) || !isFinite(viewForward) || !isFinite(viewUp)) {
+    // Ended, or the curve overflowed between finite keys: hold the last key.
+    endScriptedShot(track->back().position, track->back().rotation);
+    return;
+  }
+  localPosition = pose.position;
+  orientation = pose.rotation;
+  localForward = viewForward;
+  localUp = viewUp;
+}
+
+void CameraDirector::placeCamera() {
+  if (carFrame == nullptr) return;
+  const Vec3& o = carFrame->origin;
+  if (scripted) {
+    const Vec3& r = carFrame->right;
+    const Vec3& f = carFrame->forward;
+    const Vec3& u = carFrame->up;
+    const Vec3 s = scale(0.1f, localPosition);  // car-local units are a tenth of world units
+    position = add(add(add(o, scale(r, s.x)), scale(f, s.y)), scale(u, s.z));
+    forward = add(add(scale(r, localForward.x), scale(f, localForward.y)), scale(u, localForward.z));
+    up = add(add(scale(r, localUp.x), scale(f, localUp.y)), scale(u, localUp.z));
+    fov = 60;
+    return;
+  }
+  position = anchor;
+  forward = normalize(subtract(o, position));
+  up = {0, 0, 1};
+  // Zoom: h is the cosine of the angle the car and a point 8 units beside it
+  // subtend at the eye, so the picture narrows as the car moves away.
+  const Vec3 side = normalize(cross(subtract(position, o), {1, 1, 0}));
+  const Vec3 e = add(o, scale(8.0f, side));
+  const Vec3 a = normalize(subtract(position, e));
+  const Vec3 b = normalize(subtract(position, o));
+  const float h = std::fabs(dot(b, a));
+  fov = fixedFov ? baseFov : (1 - h) * baseFov;
+}
+
+}  // namespace anim

@@ -1,0 +1,90 @@
+// The camera director: films the race as a sequence of shots, each following
+// one randomly chosen car. A scripted shot plays one of the seventeen scene
+// tracks in the followed car's local frame (positions in units ten times
+// smaller than world units: x along the car's right axis, y forward, z up);
+// a free shot stands at a trackside point six to eight segments ahead of the
+// car, keeps the car centred and narrows the field of view as it moves away.
+//
+// Per frame: the frame loop adds 6 × dt to sceneTime(), the cars advance,
+// update() runs; when shotEnded is set the loop calls chooseFollowedCar()
+// and nextShot(); drawing calls apply() (camera_gl.cpp), whose pure part,
+// placeCamera(), computes the world-space eye, axes and field of view.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "anim/keyframe_track.h"
+#include "anim/quaternion.h"
+#include "anim/race.h"
+#include "anim/vec3.h"
+
+namespace anim {
+
+constexpr int kSceneCount = 17;
+// Projection of every shot: vertical field of view in degrees (fov), the
+// constant aspect 4:3 and the clip distances in world units.
+constexpr double kCameraAspect = 4.0 / 3.0;
+constexpr float kCameraNear = 0.02f;
+constexpr double kCameraFar = 250.0;
+
+// The clock of the current shot, in units of 1/6 s.
+float& sceneTime();
+
+class CameraDirector {
+ public:
+  CameraDirector() = default;
+  virtual ~CameraDirector() = default;
+
+  // Reads "scene0.txt" … "scene16.txt" into sceneTracks and prepares them.
+  void loadScenes();
+
+  // Moves the camera-target flag to a randomly chosen car of `cars`.
+  void chooseFollowedCar(const RaceCarList& cars);
+  // Starts the next shot for the followed car: scripted with probability
+  // 0.3 after a free shot (never twice in a row), otherwise free. A scene
+  // track that cannot be played (isPlayable) is never started; a free shot
+  // is taken instead.
+  void nextShot();
+  // Advances the current shot; sets shotEnded when it is over.
+  void update();
+  // Computes the world-space position, forward, up and fov for this frame.
+  // May be repeated within a frame with the same result.
+  void placeCamera();
+  // placeCamera(), then loads the projection and the view into OpenGL (the
+  // model-view matrix current and already the identity).
+  void apply();
+
+  RaceCar* followedCar = nullptr;
+  const content::RacingLineSample* carFrame = nullptr;  // the followed car's pose
+  std::uint32_t shotLength = 0;  // free shot: racing-line steps it lasts
+  Vec3 forward{0, 1, 0};         // world view direction (unit for free shots)
+  Vec3 up{0, 0, 1};
+  Vec3 position{0, 0, 0};        // world eye point
+  Quaternion orientation{0, 0, 0, 0};  // scripted shot: rotation from the track
+  bool shotEnded = false;
+  float fov = 60;                // vertical field of view, degrees
+  float baseFov = 0;             // free shot: zoom base, degrees
+  bool scripted = false;
+  const KeyframeTrack* track = nullptr;
+
+  int sceneIndex = -1;           // scene of the scripted shot, -1 for a free one
+  bool fixedFov = false;         // free shot without zoom
+  Vec3 anchor{0, 0, 0};          // free-shot eye point, world
+  std::array<KeyframeTrack, kSceneCount> sceneTracks;
+  RaceCar* previousTarget = nullptr;
+
+  // Scripted shot: the pose from the track, car-local (set by update).
+  Vec3 localPosition{0, 0, 0};
+  Vec3 localForward{0, 1, 0};
+  Vec3 localUp{0, 0, 1};
+
+ private:
+  void startFreeShot();
+  void endScriptedShot(const Vec3& lastPosition, const Quaternion& lastRotation);
+};
+
+// The saver's one camera director.
+CameraDirector& cameraDirector();
+
+}  // namespace anim

@@ -1,0 +1,22 @@
+// rand() folded to 15 bits. Where RAND_MAX is 32767 the draw is used as it
+// is; glibc's RAND_MAX is 2^31 − 1, so there the top 15 bits are kept, which
+// keeps unitRandom() within [0, 1] on every C library.
+#include "anim/random.h"
+
+#include <cstdlib>
+
+namespace anim {
+
+static_assert((static_cast<unsigned long long>(RAND_MAX) + 1) % 32768 == 0,
+              "rand() must cover a multiple of 2^15 values");
+
+void seedRandom(unsigned seed) { std::srand(seed); }
+
+int rand15() {
+  constexpr unsigned long long kDivisor = (static_cast<unsigned long long>(RAND_MAX) + 1) / 32768;
+  return static_cast<int>(static_cast<unsigned long long>(std::rand()) / kDivisor);
+}
+
+float unitRandom() { return static_cast<float>(rand15()) / 32767.0f; }
+
+}  // namespace anim

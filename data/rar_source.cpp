@@ -1,0 +1,63 @@
+// Positioned reads over an archive file or an archive in memory.
+#include "data/rar_source.h"
+
+#include <sys/stat.h>
+
+#include <cstring>
+#include <ctime>
+
+namespace data {
+
+RarSource::~RarSource() {
+  if (file_ != nullptr) std::fclose(file_);
+}
+
+bool RarSource::openFile(const std::string& path) {
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (file == nullptr) return false;
+  struct stat info {};
+  if (fstat(fileno(file), &info) != 0 || !S_ISREG(info.st_mode)) {
+    std::fclose(file);
+    return false;
+  }
+  file_ = file;
+  size_ = static_cast<std::uint64_t>(info.st_size);
+  position_ = 0;
+  filePosition_ = 0;
+  identity_.clear();
+  if (info.st_ctim.tv_sec + 2 >= std::time(nullptr)) return true;
+  identity_ = std::to_string(info.st_dev) + ":" + std::to_string(info.st_ino) + ":" +
+              std::to_string(info.st_size) + ":" + std::to_string(info.st_mtim.tv_sec) + "." +
+              std::to_string(info.st_mtim.tv_nsec) + ":" + std::to_string(info.st_ctim.tv_sec) +
+              "." + std::to_string(info.st_ctim.tv_nsec);
+  return true;
+}
+
+void RarSource::openMemory(const std::uint8_t* bytes, std::size_t size) {
+  memory_ = bytes;
+  size_ = size;
+  position_ = 0;
+}
+
+std::size_t RarSource::read(void* destination, std::size_t count) {
+  if (count == 0 || position_ >= size_) return 0;
+  if (count > size_ - position_) count = static_cast<std::size_t>(size_ - position_);
+  std::size_t got = 0;
+  if (memory_ != nullptr) {
+    std::memcpy(destination, memory_ + position_, count);
+    got = count;
+  } else if (file_ != nullptr) {
+    if (filePosition_ != position_) {
+      if (fseeko(file_, static_cast<off_t>(position_), SEEK_SET) != 0) return 0;
+      filePosition_ = position_;
+    }
+    got = std::fread(destination, 1, count, file_);
+    filePosition_ += got;
+  }
+  position_ += got;
+  return got;
+}
+
+void RarSource::seek(std::uint64_t position) { position_ = position; }
+
+}  // namespace data

@@ -1,0 +1,66 @@
+// Display devices and modes of the SDL back end.
+#include <SDL.h>
+
+#include "platform/platform.h"
+#include "platform/sdl/sdl_video.h"
+
+namespace platform {
+namespace {
+
+DisplayMode fromSdl(const SDL_DisplayMode& m) {
+  DisplayMode mode;
+  mode.width = m.w;
+  mode.height = m.h;
+  // Desktop formats keep 24 bits of colour in 32-bit pixels; report the pixel size.
+  const int bytes = SDL_BYTESPERPIXEL(m.format);
+  mode.bitsPerPixel = bytes > 0 ? bytes * 8 : static_cast<int>(SDL_BITSPERPIXEL(m.format));
+  mode.refreshRate = m.refresh_rate;
+  return mode;
+}
+
+}  // namespace
+
+std::vector<DisplayDevice> displayDevices() {
+  std::vector<DisplayDevice> devices;
+  if (!sdl::ensureVideo()) return devices;
+  const int count = SDL_GetNumVideoDisplays();
+  for (int i = 0; i < count; ++i) {
+    DisplayDevice device;
+    const char* name = SDL_GetDisplayName(i);
+    device.adapterName = name ? name : "";
+    device.monitorName = device.adapterName;
+    SDL_Rect bounds;
+    SDL_DisplayMode current;
+    if (SDL_GetDisplayBounds(i, &bounds) == 0 && SDL_GetCurrentDisplayMode(i, &current) == 0) {
+      device.attachedToDesktop = true;
+      device.primary = i == 0;
+      device.currentMode = fromSdl(current);
+      device.desktopX = bounds.x;
+      device.desktopY = bounds.y;
+      device.monitor = static_cast<std::uintptr_t>(i + 1);
+    }
+    devices.push_back(device);
+  }
+  return devices;
+}
+
+bool desktopMode(DisplayMode& mode) {
+  if (!sdl::ensureVideo()) return false;
+  SDL_DisplayMode m;
+  if (SDL_GetDesktopDisplayMode(0, &m) != 0) return false;
+  mode = fromSdl(m);
+  return true;
+}
+
+std::vector<DisplayMode> displayModes() {
+  std::vector<DisplayMode> modes;
+  if (!sdl::ensureVideo()) return modes;
+  const int count = SDL_GetNumDisplayModes(0);
+  for (int i = 0; i < count; ++i) {
+    SDL_DisplayMode m;
+    if (SDL_GetDisplayMode(0, i, &m) == 0) modes.push_back(fromSdl(m));
+  }
+  return modes;
+}
+
+}  // namespace platform

@@ -1,0 +1,57 @@
+// The GL context of the SDL back end, its buffer swap, entry-point lookup and
+// the window system's (GLX) extension string.
+#include <GL/glx.h>
+#include <SDL.h>
+#include <SDL_syswm.h>
+
+#include "platform/platform.h"
+#include "platform/sdl/sdl_video.h"
+
+namespace platform {
+namespace {
+
+SDL_GLContext g_context = nullptr;
+SDL_Window* g_window = nullptr;
+
+}  // namespace
+
+namespace sdl {
+SDL_Window* glWindow() { return g_window; }
+}  // namespace sdl
+
+bool createGlContext(Window window) {
+  SDL_Window* w = SDL_GetWindowFromID(static_cast<Uint32>(window));
+  if (!w || g_context) return false;
+  g_context = SDL_GL_CreateContext(w);
+  if (!g_context) return false;
+  g_window = w;
+  SDL_GL_MakeCurrent(w, g_context);
+  return true;
+}
+
+void deleteGlContext() {
+  if (!g_context) return;
+  SDL_GL_MakeCurrent(g_window, nullptr);
+  SDL_GL_DeleteContext(g_context);
+  g_context = nullptr;
+  g_window = nullptr;
+}
+
+void swapBuffers() {
+  if (g_window) SDL_GL_SwapWindow(g_window);
+}
+
+bool setSwapInterval(int interval) { return g_context && SDL_GL_SetSwapInterval(interval) == 0; }
+
+void* glProcAddress(const char* name) { return SDL_GL_GetProcAddress(name); }
+
+std::string windowSystemExtensions() {
+  if (!g_window) return "";
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!SDL_GetWindowWMInfo(g_window, &info) || info.subsystem != SDL_SYSWM_X11) return "";
+  const char* extensions = glXQueryExtensionsString(info.info.x11.display, DefaultScreen(info.info.x11.display));
+  return extensions ? extensions : "";
+}
+
+}  // namespace platform

@@ -1,0 +1,26 @@
+// Program entry: builds the application object, chooses the run mode, loads
+// the settings, lists the monitors, fixes the video mode, moves to the
+// installation folder and hands over to the chosen job.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "shell/linux_options.h"
+#include "shell/saver_app.h"
+
+namespace shell {
+
+// The three jobs; each returns the process's exit status.
+struct Jobs {
+  std::function<int(SaverApp&, const LinuxOptions&)> saver;
+  std::function<int(SaverApp&)> configure;
+  std::function<int(SaverApp&)> preview;
+};
+
+// Runs the whole start-up with argv (argv[0] the program path) and returns
+// the exit status: 0, or 2 for a malformed option, or what the job returns.
+int runEntry(const std::vector<std::string>& argv, const Jobs& jobs);
+
+}  // namespace shell

@@ -1,0 +1,15 @@
+// The About box of the configuration dialog: the product name and our
+// credits in a group, and an OK button.
+#pragma once
+
+#include <gtk/gtk.h>
+
+namespace shell {
+
+extern const char kAboutBoxTitle[];  // "About"
+
+// Shows the About box modally above `owner`; returns when OK, Escape or the
+// close button dismisses it.
+void runAboutBox(GtkWindow* owner);
+
+}  // namespace shell

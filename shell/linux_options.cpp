@@ -1,0 +1,180 @@
+// Parsing of the Linux front end's options; see linux_options.h.
+#include "shell/linux_options.h"
+
+#include "shell/settings.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+
+namespace shell {
+namespace {
+
+bool parseUnsigned(const std::string& text, std::uint64_t max, std::uint64_t& value) {
+  if (text.empty() || text[0] == '-' || text[0] == '+') return false;
+  errno = 0;
+  char* end = nullptr;
+  const unsigned long long v = std::strtoull(text.c_str(), &end, 0);  // decimal or 0x hex
+  if (errno == ERANGE || *end != '\0' || v > max) return false;
+  value = v;
+  return true;
+}
+
+bool parseSeconds(const std::string& text, float& value) {
+  errno = 0;
+  char* end = nullptr;
+  const double v = std::strtod(text.c_str(), &end);
+  if (text.empty() || errno == ERANGE || *end != '\0' || !std::isfinite(v) || v < 0 || v > 3600) return false;
+  value = static_cast<float>(v);
+  return true;
+}
+
+bool parseSize(const std::string& text, int& width, int& height) {
+  const std::size_t x = text.find('x');
+  std::uint64_t w = 0, h = 0;
+  if (x == std::string::npos || !parseUnsigned(text.substr(0, x), 16384, w) ||
+      !parseUnsigned(text.substr(x + 1), 16384, h) || w == 0 || h == 0) {
+    return false;
+  }
+  width = static_cast<int>(w);
+  height = static_cast<int>(h);
+  return true;
+}
+
+// "on" or "off" as 1 or 0; -1 for anything else.
+int parseSwitch(const std::string& text) { return text == "on" ? 1 : text == "off" ? 0 : -1; }
+
+}  // namespace
+
+void applyOverrides(const LinuxOptions& o, Settings& s) {
+  if (o.showFps) s.ShowFPS = 1;
+  if (o.clock == 0) s.ShowClock = 0;
+  if (o.clock == 12 || o.clock == 24) {
+    s.ShowClock = 1;
+    s.TimeFormat = o.clock == 12 ? 1 : 0;
+  }
+  if (o.sound >= 0) s.EnableSFX = static_cast<std::uint8_t>(o.sound);
+  if (o.music >= 0) s.EnableMusic = static_cast<std::uint8_t>(o.music);
+  if (o.volume >= 0) s.Volume = o.volume;
+  if (o.vsync >= 0) s.VSync = static_cast<std::uint8_t>(o.vsync);
+}
+
+LinuxOptions parseLinuxOptions(const std::vector<std::string>& argv) {
+  LinuxOptions o;
+  if (!argv.empty()) o.rest.push_back(argv[0]);
+  for (std::size_t i = 1; i < argv.size(); ++i) {
+    std::string arg = argv[i];
+    std::string value;
+    bool hasInlineValue = false;
+    if (arg.rfind("--", 0) == 0) {
+      const std::size_t eq = arg.find('=');
+      if (eq != std::string::npos) {
+        value = arg.substr(eq + 1);
+        arg = arg.substr(0, eq);
+        hasInlineValue = true;
+      }
+    }
+    // The value of an option that needs one: inline (--opt=v) or the next word.
+    auto takeValue = [&](std::string& out) {
+      if (hasInlineValue) {
+        out = value;
+        return true;
+      }
+      if (i + 1 >= argv.size()) return false;
+      out = argv[++i];
+      return true;
+    };
+    std::string v;
+    std::uint64_t n = 0;
+    if (arg == "-root" || arg == "--root") {
+      o.root = true;
+    } else if (arg == "-window-id" || arg == "--window-id") {
+      if (!takeValue(v) || !parseUnsigned(v, UINT64_MAX, n) || n == 0) o.error = "-window-id needs a window number";
+      o.windowId = n;
+    } else if (arg == "-fps" || arg == "--fps") {
+      o.showFps = true;
+    } else if (arg == "--window") {
+      o.window = true;
+      if (hasInlineValue && !parseSize(value, o.windowWidth, o.windowHeight)) o.error = "--window takes WIDTHxHEIGHT";
+    } else if (arg == "--data") {
+      if (!takeValue(o.dataFolder) || o.dataFolder.empty()) o.error = "--data needs a folder";
+    } else if (arg == "--seed") {
+      if (!takeValue(v) || !parseUnsigned(v, UINT32_MAX, n)) o.error = "--seed needs a number from 0 to 4294967295";
+      o.hasSeed = true;
+      o.seed = static_cast<std::uint32_t>(n);
+    } else if (arg == "--fixed-dt") {
+      if (!takeValue(v) || !parseSeconds(v, o.fixedDt)) o.error = "--fixed-dt needs seconds from 0 to 3600";
+      o.hasFixedDt = true;
+    } else if (arg == "--frames") {
+      if (!takeValue(v) || !parseUnsigned(v, 1000000000, n) || n == 0) o.error = "--frames needs a positive number";
+      o.frames = static_cast<long>(n);
+    } else if (arg == "--screenshot") {
+      if (!takeValue(o.screenshotPath) || o.screenshotPath.empty()) o.error = "--screenshot needs a file";
+    } else if (arg == "--bench") {
+      if (!takeValue(o.benchPath) || o.benchPath.empty()) o.error = "--bench needs a file";
+    } else if (arg == "--trace") {
+      if (!takeValue(o.tracePath) || o.tracePath.empty()) o.error = "--trace needs a file";
+    } else if (arg == "--clock") {
+      if (!takeValue(v) || (v != "12" && v != "24" && v != "off")) o.error = "--clock takes 12, 24 or off";
+      o.clock = v == "12" ? 12 : v == "24" ? 24 : 0;
+    } else if (arg == "--sound" || arg == "--music" || arg == "--vsync") {
+      const int on = takeValue(v) ? parseSwitch(v) : -1;
+      if (on < 0) o.error = arg + " takes on or off";
+      (arg == "--sound" ? o.sound : arg == "--music" ? o.music : o.vsync) = on;
+    } else if (arg == "--volume") {
+      if (!takeValue(v) || !parseUnsigned(v, 100, n)) o.error = "--volume takes 0 to 100";
+      o.volume = static_cast<int>(n);
+    } else if (arg == "--help" || arg == "-help" || arg == "-h") {
+      o.help = true;
+    } else if (arg.rfind("--", 0) == 0 && arg.size() > 2) {
+      o.error = "unknown option " + arg;
+    } else {
+      o.rest.push_back(argv[i]);
+    }
+    if (!o.error.empty()) break;
+  }
+  return o;
+}
+
+std::string usageText() {
+  return "usage: veltrano [options] [/s | /c[:N] | /p N]\n"
+         "\n"
+         "Screen-saver switches (also with - in place of /):\n"
+         "  /s              run the saver full screen\n"
+         "  /c[:N]          show the configuration dialog (for window N)\n"
+         "  /p N            draw the preview into window N\n"
+         "  (none)          show the configuration dialog\n"
+         "\n"
+         "Options:\n"
+         "  -root           draw into $XSCREENSAVER_WINDOW, else the root window\n"
+         "  -window-id ID   draw into window ID (decimal or 0x hex)\n"
+         "  -fps            show the frame rate for this run\n"
+         "  --window[=WxH]  run the saver in an ordinary window (default 800x600)\n"
+         "  --data DIR      the folder holding data.rar, for this run\n"
+         "  --seed N        seed the random generator with N (reproducible races)\n"
+         "  --fixed-dt S    advance every frame by S seconds instead of the measured time\n"
+         "  --frames N      end after N frames\n"
+         "  --screenshot F  write the last frame to F as PNG\n"
+         "  --bench F       write load and frame timings to F as JSON\n"
+         "  --trace F       write one JSON object per frame to F (JSON Lines)\n"
+         "  --clock=12|24|off  show the clock in 12- or 24-hour form, or not, for this run\n"
+         "  --sound=on|off  engine sounds for this run\n"
+         "  --music=on|off  music for this run\n"
+         "  --volume=N      sound volume 0..100 for this run\n"
+         "  --vsync=on|off  wait for the vertical blank for this run\n"
+         "  --help          show this text\n"
+         "\n"
+         "Settings: $XDG_CONFIG_HOME/Korvessa/Veltrano.conf (~/.config when unset).\n";
+}
+
+std::string joinCommandLine(const std::vector<std::string>& rest) {
+  std::string line;
+  for (std::size_t i = 0; i < rest.size(); ++i) {
+    if (i > 0) line += ' ';
+    const bool quote = rest[i].find(' ') != std::string::npos;
+    line += quote ? "\"" + rest[i] + "\"" : rest[i];
+  }
+  return line;
+}
+
+}  // namespace shell

@@ -1,0 +1,46 @@
+// The application object and the monitor list.
+#include "shell/saver_app.h"
+
+#include <cstring>
+
+namespace shell {
+namespace {
+SaverApp* g_current = nullptr;
+
+void copyName(char (&target)[128], const std::string& source) {
+  const std::size_t n = source.size() < sizeof target - 1 ? source.size() : sizeof target - 1;
+  std::memcpy(target, source.data(), n);
+  target[n] = '\0';
+}
+}  // namespace
+
+SaverApp::SaverApp() {
+  for (MonitorRecord& record : monitors) record = MonitorRecord{};
+  g_current = this;
+}
+
+SaverApp::~SaverApp() {
+  if (g_current == this) g_current = nullptr;
+}
+
+SaverApp* SaverApp::current() { return g_current; }
+
+void enumerateMonitors(SaverApp& app) {
+  app.monitorCount = 0;
+  for (const platform::DisplayDevice& device : platform::displayDevices()) {
+    if (device.mirroring) continue;
+    MonitorRecord& record = app.monitors[app.monitorCount];
+    record = MonitorRecord{};
+    copyName(record.adapterName, device.adapterName);
+    copyName(record.monitorName, device.monitorName);
+    if (device.attachedToDesktop) {
+      const int left = device.primary ? 0 : device.desktopX;
+      const int top = device.primary ? 0 : device.desktopY;
+      record.rect = {left, top, left + device.currentMode.width, top + device.currentMode.height};
+      record.monitor = device.monitor;
+    }
+    if (++app.monitorCount == kMaxMonitors) break;
+  }
+}
+
+}  // namespace shell

@@ -1,0 +1,41 @@
+// The saver's input rules; see saver_input.h. The travel adds the size of
+// each offset rather than its sign, so that moving the mouse left or up ends
+// the saver as surely as moving it right or down.
+#include "shell/saver_input.h"
+
+#include <cmath>
+
+namespace shell {
+
+void handleSaverMessage(const platform::Message& message, const ClientArea& client, MouseState& mouse) {
+  switch (message.type) {
+    case platform::MessageType::KeyDown:
+    case platform::MessageType::LeftButtonDown:
+    case platform::MessageType::RightButtonDown:
+    case platform::MessageType::Close:
+      platform::postQuit();
+      break;
+    case platform::MessageType::MouseMove:
+      mouse.pendingDX = static_cast<float>(message.x - client.width / 2) * 0.5f;
+      mouse.pendingDY = static_cast<float>(message.y - client.height / 2) * 0.5f;
+      break;
+    default:
+      break;
+  }
+}
+
+bool consumeMouseMotion(MouseState& mouse, bool mouseExit, void (*centreCursor)()) {
+  if (mouse.pendingDX != 0) {
+    mouse.mouseTravel += std::fabs(mouse.pendingDX);
+    mouse.pendingDX = 0;
+    if (centreCursor) centreCursor();
+  }
+  if (mouse.pendingDY != 0) {
+    mouse.mouseTravel += std::fabs(mouse.pendingDY);
+    mouse.pendingDY = 0;
+    if (centreCursor) centreCursor();
+  }
+  return mouseExit && mouse.mouseTravel > 7.0f;
+}
+
+}  // namespace shell

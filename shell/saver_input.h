@@ -1,0 +1,32 @@
+// The saver's input rules: which messages end the run, and how far the mouse
+// may travel before it does. A pure function of the messages, so the rules
+// are testable without a window.
+#pragma once
+
+#include "platform/platform.h"
+
+namespace shell {
+
+struct MouseState {
+  float pendingDX = 0;    // latest pointer offset from the window centre, halved (pixels / 2)
+  float pendingDY = 0;
+  float mouseTravel = 0;  // sum of the consumed offsets' sizes, this run
+};
+
+// The main window's client size in the units of the message coordinates.
+struct ClientArea {
+  int width = 0;
+  int height = 0;
+};
+
+// The saver window's handling of one message. Keys, left and right clicks
+// and closing post the quit message; a mouse move records its offset from the
+// centre; the middle button, the wheel and system keys do nothing.
+void handleSaverMessage(const platform::Message& message, const ClientArea& client, MouseState& mouse);
+
+// Once per frame: adds the size of each pending offset to the travel,
+// clears it and puts the cursor back at the centre (centreCursor). True when
+// mouseExit is on and the travel is above 7.
+bool consumeMouseMotion(MouseState& mouse, bool mouseExit, void (*centreCursor)());
+
+}  // namespace shell

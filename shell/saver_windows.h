@@ -1,0 +1,37 @@
+// The saver's windows: in a full-screen run one borderless window per usable
+// monitor — the first holds the GL context and shows the race, the others
+// show black; in a windowed run one ordinary window; embedded, the host's.
+#pragma once
+
+#include "platform/platform.h"
+#include "shell/saver_app.h"
+#include "shell/settings.h"
+
+namespace shell {
+
+enum class SaverDisplay {
+  FullScreen,  // cover every monitor, switch the video mode, hide the cursor
+  Windowed,    // an ordinary desktop window (--window)
+  Embedded,    // draw into a window the host made (xscreensaver)
+};
+
+struct SaverWindowPlan {
+  SaverDisplay display = SaverDisplay::FullScreen;
+  int windowWidth = 800;   // Windowed
+  int windowHeight = 600;
+  std::uintptr_t hostWindow = 0;  // Embedded
+};
+
+// Makes the windows (storing each in its monitor record) and the GL context
+// on the main one. Returns the main window, or 0 when a window or the context
+// could not be made or no monitor is usable (what was made stays recorded,
+// for destroySaverWindows).
+platform::Window createSaverWindows(SaverApp& app, const Settings& settings, const SaverWindowPlan& plan);
+
+// Shows every window in list order and gives the main one the focus.
+void showSaverWindows(const SaverApp& app, platform::Window main);
+
+// Destroys every window made (the main one last recorded first).
+void destroySaverWindows(SaverApp& app, platform::Window& main);
+
+}  // namespace shell

@@ -1,0 +1,182 @@
+#include "shell/entry.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "fake_platform.h"
+#include "shell/settings.h"
+
+namespace shell {
+namespace {
+
+class Entry : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    fake::reset();
+    fake::state().configFolder = "/nonexistent-veltrano-config";
+    fake::state().devices.push_back(fake::attachedDevice("primary", 0, 0, 1280, 1024, true));
+    fake::state().existingFolders = {"/opt/veltrano/bin/../share/veltrano", "/srv/data"};
+    fake::state().desktop = {1280, 1024, 32, 60};
+    jobs_.saver = [this](SaverApp& app, const LinuxOptions& o) {
+      ran_ = "saver";
+      parent_ = app.parentWindow;
+      monitors_ = app.monitorCount;
+      options_ = o;
+      return 0;
+    };
+    jobs_.configure = [this](SaverApp& app) {
+      ran_ = "configure";
+      parent_ = app.parentWindow;
+      return 0;
+    };
+    jobs_.preview = [this](SaverApp& app) {
+      ran_ = "preview";
+      parent_ = app.parentWindow;
+      return 0;
+    };
+  }
+
+  Jobs jobs_;
+  std::string ran_;
+  std::uint32_t parent_ = 0;
+  std::uint32_t monitors_ = 0;
+  LinuxOptions options_;
+};
+
+TEST_F(Entry, DispatchesOnTheRunMode) {
+  struct Case {
+    std::vector<std::string> argv;
+    const char* job;
+    std::uint32_t parent;
+  };
+  const Case cases[] = {
+      {{"/usr/bin/veltrano"}, "configure", 0},
+      {{"/usr/bin/veltrano", "/c:77"}, "configure", 77},
+      {{"/usr/bin/veltrano", "-p", "5678"}, "preview", 5678},
+      {{"/usr/bin/veltrano", "/s"}, "saver", 0},
+      {{"/usr/bin/veltrano", "--window"}, "saver", 0},
+      {{"/usr/bin/veltrano", "-root"}, "saver", 0},
+      {{"/usr/bin/veltrano", "-window-id", "0x1a00003"}, "saver", 0},
+      {{"/opt/my apps/veltrano", "/p", "12"}, "preview", 12},
+  };
+  for (const Case& c : cases) {
+    ran_.clear();
+    EXPECT_EQ(runEntry(c.argv, jobs_), 0);
+    EXPECT_EQ(ran_, c.job) << c.argv.back();
+    EXPECT_EQ(parent_, c.parent) << c.argv.back();
+  }
+}
+
+TEST_F(Entry, OptionsAreTakenOutAndHandedToTheSaver) {
+  EXPECT_EQ(runEntry({"veltrano", "--window=640x480", "--seed", "7", "--fixed-dt", "0.02", "--frames=300",
+                      "--screenshot", "/tmp/a.png", "-fps", "/s"},
+                     jobs_),
+            0);
+  EXPECT_EQ(ran_, "saver");
+  EXPECT_TRUE(options_.window);
+  EXPECT_EQ(options_.windowWidth, 640);
+  EXPECT_EQ(options_.windowHeight, 480);
+  EXPECT_TRUE(options_.hasSeed);
+  EXPECT_EQ(options_.seed, 7u);
+  EXPECT_FLOAT_EQ(options_.fixedDt, 0.02f);
+  EXPECT_EQ(options_.frames, 300);
+  EXPECT_EQ(options_.screenshotPath, "/tmp/a.png");
+  EXPECT_TRUE(options_.showFps);
+}
+
+TEST_F(Entry, MalformedOptionsEndWithStatusTwoAndNoJob) {
+  for (const char* bad : {"--frames=0", "--seed=-1", "--window=12", "--fixed-dt=nan", "--bogus", "--data"}) {
+    ran_.clear();
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(runEntry({"veltrano", bad}, jobs_), 2) << bad;
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("usage:"), std::string::npos);
+    EXPECT_TRUE(ran_.empty()) << bad;
+  }
+}
+
+TEST_F(Entry, UseDesktopReplacesTheModeInMemoryAndPathBecomesCurrent) {
+  fake::state().desktop = {2560, 1440, 32, 144};
+  EXPECT_EQ(runEntry({"veltrano", "/s"}, jobs_), 0);
+  EXPECT_EQ(settings().Width, 2560);
+  EXPECT_EQ(settings().Height, 1440);
+  EXPECT_EQ(fake::state().currentDirectory, "/opt/veltrano/bin/../share/veltrano");
+
+  EXPECT_EQ(runEntry({"veltrano", "--data", "/srv/data", "/s"}, jobs_), 0);
+  EXPECT_EQ(fake::state().currentDirectory, "/srv/data");
+  EXPECT_EQ(monitors_, 1u);
+}
+
+TEST(MonitorEnumeration, SlotsFollowTheDeviceRules) {
+  fake::reset();
+  auto& devices = fake::state().devices;
+  devices.push_back(fake::attachedDevice("main", 0, 0, 1920, 1080, true));
+  platform::DisplayDevice mirror = fake::attachedDevice("mirror", 0, 0, 1920, 1080, false);
+  mirror.mirroring = true;
+  devices.push_back(mirror);
+  devices.push_back(fake::attachedDevice("left", -1280, 0, 1280, 1024, false));
+  platform::DisplayDevice unattached;
+  unattached.adapterName = "spare";
+  devices.push_back(unattached);
+  for (int i = 0; i < 7; ++i) devices.push_back(fake::attachedDevice("extra" + std::to_string(i), 1920, 0, 800, 600, false));
+
+  SaverApp app;
+  enumerateMonitors(app);
+  ASSERT_EQ(app.monitorCount, 9u) << "ten real adapters, nine slots";
+  EXPECT_STREQ(app.monitors[0].adapterName, "main");
+  EXPECT_EQ(app.monitors[0].rect.right, 1920);
+  EXPECT_STREQ(app.monitors[1].adapterName, "left") << "the mirroring driver takes no slot";
+  EXPECT_EQ(app.monitors[1].rect.left, -1280);
+  EXPECT_EQ(app.monitors[1].rect.right, 0);
+  EXPECT_STREQ(app.monitors[2].adapterName, "spare");
+  EXPECT_EQ(app.monitors[2].monitor, 0u) << "an unattached adapter keeps a slot with no monitor";
+  EXPECT_STREQ(app.monitors[8].adapterName, "extra5");
+  EXPECT_EQ(app.monitors[0].window, 0u);
+}
+
+TEST(MonitorEnumeration, LongNamesAreCutToTheRecord) {
+  fake::reset();
+  fake::state().devices.push_back(fake::attachedDevice(std::string(300, 'a'), 0, 0, 640, 480, true));
+  SaverApp app;
+  enumerateMonitors(app);
+  EXPECT_EQ(std::strlen(app.monitors[0].adapterName), 127u);
+}
+
+}  // namespace
+}  // namespace shell
+
+namespace shell {
+namespace {
+
+TEST(RunOverrides, OptionsChangeTheSettingsOfThisRunOnly) {
+  const LinuxOptions o = parseLinuxOptions(
+      {"veltrano", "--clock=12", "--sound=off", "--music", "on", "--volume=35", "--vsync=on", "-fps"});
+  ASSERT_TRUE(o.error.empty()) << o.error;
+  Settings s;
+  s.ShowClock = 0;
+  s.TimeFormat = 0;
+  applyOverrides(o, s);
+  EXPECT_EQ(s.ShowClock, 1);
+  EXPECT_EQ(s.TimeFormat, 1);
+  EXPECT_EQ(s.EnableSFX, 0);
+  EXPECT_EQ(s.EnableMusic, 1);
+  EXPECT_EQ(s.Volume, 35);
+  EXPECT_EQ(s.VSync, 1);
+  EXPECT_EQ(s.ShowFPS, 1);
+
+  Settings untouched;
+  const Settings before = untouched;
+  applyOverrides(parseLinuxOptions({"veltrano"}), untouched);
+  EXPECT_EQ(std::memcmp(&before, &untouched, sizeof before), 0) << "no option, no change";
+
+  Settings off;
+  applyOverrides(parseLinuxOptions({"veltrano", "--clock=off"}), off);
+  EXPECT_EQ(off.ShowClock, 0);
+
+  for (const char* bad : {"--clock=13", "--sound=yes", "--volume=101", "--vsync"}) {
+    EXPECT_FALSE(parseLinuxOptions({"veltrano", bad}).error.empty()) << bad;
+  }
+}
+
+}  // namespace
+}  // namespace shell

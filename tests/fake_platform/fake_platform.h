@@ -1,0 +1,50 @@
+// A scriptable stand-in for the platform layer, for testing the shell's logic
+// where the real thing cannot run here: Win32-like behaviours, several
+// monitors, mode switches and hardware gamma. Every call is logged in order.
+#pragma once
+
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "platform/platform.h"
+
+namespace fake {
+
+struct State {
+  std::string executablePath = "/opt/veltrano/bin/veltrano";
+  std::string configFolder = "/tmp";
+  std::string currentDirectory = "/";
+  std::vector<std::string> existingFolders;  // changeDirectory succeeds for these
+  std::int64_t counter = 0;
+  std::int64_t frequency = 1000000;
+  platform::LocalTime time;
+  std::vector<platform::DisplayDevice> devices;
+  bool desktopReadable = true;
+  platform::DisplayMode desktop{1920, 1080, 32, 60};
+  std::vector<platform::DisplayMode> modes;
+  int failWindowNumber = 0;         // the n-th createWindow (1-based) fails; 0 = none
+  bool failGlContext = false;
+  std::vector<platform::WindowRequest> windows;  // made so far, index = handle - 1
+  std::vector<platform::Window> destroyed;
+  std::deque<platform::Message> queue;
+  bool cursorVisible = true;
+  bool glContext = false;
+  int swapCount = 0;
+  int swapInterval = -1;
+  bool gammaReadable = true;
+  bool gammaSettable = true;
+  platform::GammaRamp gamma{};
+  std::vector<std::string> messageBoxes;
+  std::vector<std::string> log;     // one entry per call, e.g. "createWindow Saver"
+};
+
+// The fake's state; reset() before each test.
+State& state();
+void reset();
+
+// A display device that is attached at (x, y) with the given size.
+platform::DisplayDevice attachedDevice(const std::string& name, int x, int y, int width, int height,
+                                       bool primary);
+
+}  // namespace fake

@@ -1,0 +1,99 @@
+#include "shell/saver_windows.h"
+
+#include <gtest/gtest.h>
+
+#include "fake_platform.h"
+
+namespace shell {
+namespace {
+
+class SaverWindows : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    fake::reset();
+    settings_.Width = 1024;
+    settings_.Height = 768;
+    settings_.Depth = 32;
+  }
+  void addMonitors(std::initializer_list<platform::DisplayDevice> devices) {
+    for (const auto& d : devices) fake::state().devices.push_back(d);
+    enumerateMonitors(app_);
+  }
+  SaverApp app_;
+  Settings settings_;
+};
+
+TEST_F(SaverWindows, OneMonitorGetsOneRaceWindowAtTheOrigin) {
+  addMonitors({fake::attachedDevice("main", 0, 0, 1920, 1080, true)});
+  const platform::Window main = createSaverWindows(app_, settings_, {});
+  ASSERT_NE(main, 0u);
+  ASSERT_EQ(fake::state().windows.size(), 1u);
+  const platform::WindowRequest& r = fake::state().windows[0];
+  EXPECT_EQ(r.kind, platform::WindowKind::Saver);
+  EXPECT_EQ(r.rect.left, 0);
+  EXPECT_EQ(r.rect.width(), 1024);
+  EXPECT_EQ(r.rect.height(), 768);
+  EXPECT_EQ(r.mode.width, 1024);
+  EXPECT_EQ(r.title, "Veltrano");
+  EXPECT_TRUE(fake::state().glContext);
+  EXPECT_EQ(app_.monitors[0].window, main);
+}
+
+TEST_F(SaverWindows, SecondMonitorToTheLeftGetsABlackWindowAtItsOwnRectangle) {
+  addMonitors({fake::attachedDevice("main", 0, 0, 1920, 1080, true),
+               fake::attachedDevice("left", -1280, 0, 1280, 1024, false)});
+  const platform::Window main = createSaverWindows(app_, settings_, {});
+  ASSERT_NE(main, 0u);
+  ASSERT_EQ(fake::state().windows.size(), 2u);
+  EXPECT_EQ(fake::state().windows[0].rect.left, 0);
+  const platform::WindowRequest& cover = fake::state().windows[1];
+  EXPECT_EQ(cover.kind, platform::WindowKind::BlackCover);
+  EXPECT_EQ(cover.rect.left, -1280);
+  EXPECT_EQ(cover.rect.width(), 1280);
+  showSaverWindows(app_, main);
+  EXPECT_EQ(fake::state().log.back(), "showWindow " + std::to_string(main) + " focus");
+}
+
+TEST_F(SaverWindows, UnusableMonitorsAndFailuresGiveNoMainWindow) {
+  platform::DisplayDevice unattached;
+  unattached.adapterName = "spare";
+  addMonitors({unattached});
+  EXPECT_EQ(createSaverWindows(app_, settings_, {}), 0u);
+  EXPECT_TRUE(fake::state().windows.empty());
+
+  fake::reset();
+  SaverApp two;
+  fake::state().devices = {fake::attachedDevice("a", 0, 0, 800, 600, true),
+                           fake::attachedDevice("b", 800, 0, 800, 600, false)};
+  enumerateMonitors(two);
+  fake::state().failWindowNumber = 2;
+  platform::Window main = createSaverWindows(two, settings_, {});
+  EXPECT_EQ(main, 0u);
+  destroySaverWindows(two, main);
+  EXPECT_EQ(fake::state().destroyed.size(), 1u) << "the window that was made is removed";
+
+  fake::reset();
+  SaverApp three;
+  fake::state().devices = {fake::attachedDevice("a", 0, 0, 800, 600, true)};
+  enumerateMonitors(three);
+  fake::state().failGlContext = true;
+  EXPECT_EQ(createSaverWindows(three, settings_, {}), 0u) << "no context, no run";
+}
+
+TEST_F(SaverWindows, WindowedAndEmbeddedRunsMakeOneWindow) {
+  addMonitors({fake::attachedDevice("main", 0, 0, 1920, 1080, true),
+               fake::attachedDevice("right", 1920, 0, 1920, 1080, false)});
+  SaverWindowPlan plan;
+  plan.display = SaverDisplay::Embedded;
+  plan.hostWindow = 0x2a00007;
+  platform::Window main = createSaverWindows(app_, settings_, plan);
+  ASSERT_NE(main, 0u);
+  ASSERT_EQ(fake::state().windows.size(), 1u);
+  EXPECT_EQ(fake::state().windows[0].embedInto, 0x2a00007u);
+  EXPECT_FALSE(fake::state().windows[0].fullScreen);
+  destroySaverWindows(app_, main);
+  EXPECT_EQ(fake::state().destroyed.size(), 1u);
+}
+
+}  // namespace
+}  // namespace shell

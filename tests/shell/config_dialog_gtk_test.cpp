@@ -1,0 +1,499 @@
+// The configuration dialog's GTK view under Xvfb: the settings file is read,
+// controls are changed through the toolkit (clicks, key presses, wheel), OK
+// writes the file and every other way out leaves it alone.
+#include <gtest/gtest.h>
+#include <gtk/gtk.h>
+#include <stdlib.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "shell/config_dialog.h"
+#include "shell/config_dialog_model.h"
+#include "shell/gtk/about_box.h"
+#include "shell/gtk/config_dialog_window.h"
+#include "shell/project_info.h"
+#include "shell/resource_picture.h"
+#include "shell/settings.h"
+#include "shell/settings_store.h"
+
+// After our headers: X11 defines macros such as None.
+#include <gdk/gdkx.h>
+
+namespace shell {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::vector<platform::DisplayMode> kModes = {
+    {640, 480, 8, 60}, {640, 480, 16, 60}, {800, 600, 32, 60}, {800, 600, 32, 75},
+    {1024, 768, 32, 60}, {1280, 1024, 24, 60},
+};
+const platform::DisplayMode kDesktop{1280, 1024, 24, 60};
+
+const char kStoredSettings[] =
+    "ShowClock=1\nTimeFormat=0\nEnglish=1\nRandom=0\nEnableMusic=1\nEnableSFX=1\nUseDesktop=0\n"
+    "ShowFlame=0\nDefGamma=0\nWidth=800\nHeight=600\nDepth=32\nVolume=60\nGamma=30\nDetail=9\n"
+    "VSync=0\nMouseExit=0\nShowFPS=0\n";
+
+// Runs GTK until nothing is pending.
+void pump() {
+  while (gtk_events_pending()) gtk_main_iteration_do(FALSE);
+}
+
+// Runs GTK for a while, for drawing that follows mapping.
+void pumpFor(std::chrono::milliseconds time) {
+  const auto end = std::chrono::steady_clock::now() + time;
+  while (std::chrono::steady_clock::now() < end) {
+    pump();
+    g_usleep(5000);
+  }
+}
+
+// A key press and release as the keyboard sends them, to the focus of the
+// widget's window.
+void pressKey(GtkWidget* widget, guint keyval) {
+  gtk_widget_grab_focus(widget);
+  GdkDisplay* display = gtk_widget_get_display(widget);
+  GdkWindow* window = gtk_widget_get_window(gtk_widget_get_toplevel(widget));
+  GdkKeymapKey* keys = nullptr;
+  gint count = 0;
+  gdk_keymap_get_entries_for_keyval(gdk_keymap_get_for_display(display), keyval, &keys, &count);
+  for (GdkEventType type : {GDK_KEY_PRESS, GDK_KEY_RELEASE}) {
+    GdkEvent* event = gdk_event_new(type);
+    event->key.window = GDK_WINDOW(g_object_ref(window));
+    event->key.send_event = TRUE;
+    event->key.time = GDK_CURRENT_TIME;
+    event->key.keyval = keyval;
+    if (count > 0) {
+      event->key.hardware_keycode = static_cast<guint16>(keys[0].keycode);
+      event->key.group = static_cast<guint8>(keys[0].group);
+    }
+    gdk_event_set_device(event, gdk_seat_get_keyboard(gdk_display_get_default_seat(display)));
+    gtk_main_do_event(event);
+    gdk_event_free(event);
+  }
+  g_free(keys);
+  pump();
+}
+
+// One notch of the mouse wheel over the widget.
+void turnWheel(GtkWidget* widget, GdkScrollDirection direction) {
+  GdkDisplay* display = gtk_widget_get_display(widget);
+  GdkEvent* event = gdk_event_new(GDK_SCROLL);
+  event->scroll.window = GDK_WINDOW(g_object_ref(gtk_widget_get_window(widget)));
+  event->scroll.send_event = TRUE;
+  event->scroll.time = GDK_CURRENT_TIME;
+  event->scroll.direction = direction;
+  gdk_event_set_device(event, gdk_seat_get_pointer(gdk_display_get_default_seat(display)));
+  gtk_widget_event(widget, event);
+  gdk_event_free(event);
+  pump();
+}
+
+// The window of `widget` that receives its pointer events: GTK gives some
+// widgets an input-only window of their own.
+GdkWindow* inputWindowOf(GtkWidget* widget, GdkWindow* under) {
+  GdkWindow* found = nullptr;
+  GList* children = gdk_window_get_children(under);
+  for (GList* c = children; c && !found; c = c->next) {
+    gpointer owner = nullptr;
+    gdk_window_get_user_data(GDK_WINDOW(c->data), &owner);
+    found = owner == widget ? GDK_WINDOW(c->data) : inputWindowOf(widget, GDK_WINDOW(c->data));
+  }
+  g_list_free(children);
+  return found;
+}
+
+// A press and release of the first mouse button at `fraction` of the
+// widget's width, delivered as GDK delivers the pointer's events.
+void clickAt(GtkWidget* widget, double fraction) {
+  GdkWindow* window = inputWindowOf(widget, gtk_widget_get_window(gtk_widget_get_toplevel(widget)));
+  if (!window) window = gtk_widget_get_window(widget);
+  GtkAllocation area;
+  gtk_widget_get_allocation(widget, &area);
+  GdkDisplay* display = gtk_widget_get_display(widget);
+  for (GdkEventType type : {GDK_BUTTON_PRESS, GDK_BUTTON_RELEASE}) {
+    GdkEvent* event = gdk_event_new(type);
+    event->button.window = GDK_WINDOW(g_object_ref(window));
+    event->button.time = GDK_CURRENT_TIME;
+    event->button.button = 1;
+    event->button.state = type == GDK_BUTTON_RELEASE ? GDK_BUTTON1_MASK : 0;
+    // Input-only windows of a widget cover its allocation.
+    event->button.x = area.width * fraction;
+    event->button.y = area.height / 2.0;
+    gdk_event_set_device(event, gdk_seat_get_pointer(gdk_display_get_default_seat(display)));
+    gtk_main_do_event(event);
+    gdk_event_free(event);
+  }
+  pump();
+}
+
+std::map<std::string, std::string> readSettingsFile() {
+  std::map<std::string, std::string> values;
+  std::ifstream file(settingsFilePath());
+  std::string line;
+  while (std::getline(file, line)) {
+    const std::size_t eq = line.find('=');
+    if (eq != std::string::npos) values[line.substr(0, eq)] = line.substr(eq + 1);
+  }
+  return values;
+}
+
+std::string fileText(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  std::ostringstream text;
+  text << file.rdbuf();
+  return text.str();
+}
+
+GtkWindow* findToplevel(const char* title) {
+  GtkWindow* found = nullptr;
+  GList* windows = gtk_window_list_toplevels();
+  for (GList* w = windows; w; w = w->next) {
+    const char* t = gtk_window_get_title(GTK_WINDOW(w->data));
+    if (t && std::string(t) == title && gtk_widget_get_visible(GTK_WIDGET(w->data))) found = GTK_WINDOW(w->data);
+  }
+  g_list_free(windows);
+  return found;
+}
+
+// Every label's text inside `widget`, joined by newlines.
+void collectLabels(GtkWidget* widget, std::string& text) {
+  if (GTK_IS_LABEL(widget)) text += std::string(gtk_label_get_text(GTK_LABEL(widget))) + "\n";
+  if (GTK_IS_CONTAINER(widget)) {
+    GList* children = gtk_container_get_children(GTK_CONTAINER(widget));
+    for (GList* c = children; c; c = c->next) collectLabels(GTK_WIDGET(c->data), text);
+    g_list_free(children);
+  }
+}
+
+std::string comboText(GtkComboBoxText* combo) {
+  gchar* text = gtk_combo_box_text_get_active_text(combo);
+  const std::string result = text ? text : "";
+  g_free(text);
+  return result;
+}
+
+std::string labelText(GtkLabel* label) { return gtk_label_get_text(label); }
+
+bool sensitive(gpointer widget) { return gtk_widget_get_sensitive(GTK_WIDGET(widget)); }
+
+// A settings file in a private configuration folder, loaded into settings().
+class ConfigDialogGtk : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(gtk_init_check(nullptr, nullptr)) << "needs a display (run under Xvfb)";
+    char folder[] = "/tmp/veltrano-dialog-XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    folder_ = folder;
+    const char* old = getenv("XDG_CONFIG_HOME");
+    oldConfigHome_ = old ? std::make_unique<std::string>(old) : nullptr;
+    setenv("XDG_CONFIG_HOME", folder, 1);
+    fs::create_directories(folder_ + "/Korvessa");
+    std::ofstream(settingsFilePath()) << kStoredSettings << "Path=" << dataFolder() << "\n";
+    loadSettings();
+  }
+
+  void TearDown() override {
+    window_.reset();
+    model_.reset();
+    pump();
+    if (oldConfigHome_)
+      setenv("XDG_CONFIG_HOME", oldConfigHome_->c_str(), 1);
+    else
+      unsetenv("XDG_CONFIG_HOME");
+    fs::remove_all(folder_);
+  }
+
+  static std::string dataFolder() { return std::string(VELTRANO_BINARY_DIR) + "/share/veltrano"; }
+
+  // Opens the dialog on the loaded settings and the test's display modes.
+  const ConfigDialogWindow::Controls& open() {
+    model_ = std::make_unique<ConfigDialogModel>(settings(), kModes, kDesktop);
+    window_ = std::make_unique<ConfigDialogWindow>(*model_, 0);
+    gtk_widget_show(GTK_WIDGET(window_->dialog()));
+    pump();
+    return window_->controls();
+  }
+
+  std::string folder_;
+  std::unique_ptr<std::string> oldConfigHome_;
+  std::unique_ptr<ConfigDialogModel> model_;
+  std::unique_ptr<ConfigDialogWindow> window_;
+};
+
+TEST_F(ConfigDialogGtk, OpensWithTheStoredSettings) {
+  const auto& c = open();
+  EXPECT_STREQ(gtk_window_get_title(GTK_WINDOW(window_->dialog())), "Veltrano Configuration");
+  EXPECT_EQ(comboText(c.modeList), "800 x 600 32 bits");
+  EXPECT_EQ(gtk_tree_model_iter_n_children(gtk_combo_box_get_model(GTK_COMBO_BOX(c.modeList)), nullptr), 4);
+  EXPECT_TRUE(sensitive(c.modeList));
+  EXPECT_FALSE(gtk_toggle_button_get_active(c.useDesktop));
+  EXPECT_TRUE(gtk_toggle_button_get_active(c.showTime));
+  EXPECT_TRUE(gtk_toggle_button_get_active(c.twentyFourHours));
+  EXPECT_FALSE(gtk_toggle_button_get_active(c.twelveHours));
+  EXPECT_TRUE(gtk_toggle_button_get_active(c.enableMusic));
+  EXPECT_EQ(gtk_range_get_value(c.brightness), 30);
+  EXPECT_EQ(gtk_range_get_value(c.volume), 60);
+  EXPECT_EQ(labelText(c.brightnessLabel), "Brightness (80%)");
+  EXPECT_EQ(labelText(c.volumeLabel), "Volume (60%)");
+  EXPECT_EQ(labelText(c.productsText), "Visit our website for more great 3D screensavers");
+  EXPECT_TRUE(sensitive(c.brightness));
+  EXPECT_EQ(settings().Detail, 9) << "setting the sliders at opening is not a move";
+}
+
+TEST_F(ConfigDialogGtk, OkSavesWhatTheControlsShow) {
+  const auto& c = open();
+  gtk_combo_box_set_active(GTK_COMBO_BOX(c.modeList), 2);  // 1024 x 768 32 bits
+  gtk_button_clicked(GTK_BUTTON(c.showFps));
+  gtk_button_clicked(GTK_BUTTON(c.vsync));
+  gtk_button_clicked(GTK_BUTTON(c.mouseExit));
+  gtk_button_clicked(GTK_BUTTON(c.twelveHours));
+  gtk_range_set_value(c.volume, 37);
+  EXPECT_EQ(labelText(c.volumeLabel), "Volume (37%)");
+  gtk_button_clicked(c.ok);
+  pump();
+
+  EXPECT_EQ(window_->result(), kDialogOk);
+  const auto saved = readSettingsFile();
+  EXPECT_EQ(saved.at("Width"), "1024");
+  EXPECT_EQ(saved.at("Height"), "768");
+  EXPECT_EQ(saved.at("Depth"), "32");
+  EXPECT_EQ(saved.at("ShowFPS"), "1");
+  EXPECT_EQ(saved.at("VSync"), "1");
+  EXPECT_EQ(saved.at("MouseExit"), "1");
+  EXPECT_EQ(saved.at("TimeFormat"), "1");
+  EXPECT_EQ(saved.at("Volume"), "37");
+  EXPECT_EQ(saved.at("Gamma"), "30");
+  EXPECT_EQ(saved.at("English"), "0");
+  EXPECT_EQ(saved.at("Detail"), "0");
+  EXPECT_EQ(saved.at("Path"), dataFolder());
+}
+
+TEST_F(ConfigDialogGtk, BoxesGreyTheirControlsAndOkSavesTheDesktopMode) {
+  const auto& c = open();
+  gtk_button_clicked(GTK_BUTTON(c.useDesktop));
+  EXPECT_FALSE(sensitive(c.modeList));
+  EXPECT_EQ(comboText(c.modeList), "1280 x 1024 24 bits");
+
+  gtk_button_clicked(GTK_BUTTON(c.showTime));
+  EXPECT_FALSE(sensitive(c.twelveHours));
+  EXPECT_FALSE(sensitive(c.twentyFourHours));
+
+  gtk_button_clicked(GTK_BUTTON(c.defaultGamma));
+  EXPECT_FALSE(sensitive(c.brightness));
+  EXPECT_FALSE(sensitive(c.brightnessLabel));
+  EXPECT_EQ(gtk_range_get_value(c.brightness), 50);
+  EXPECT_EQ(labelText(c.brightnessLabel), "Brightness (100%)");
+
+  gtk_button_clicked(GTK_BUTTON(c.enableMusic));
+  EXPECT_TRUE(sensitive(c.volume)) << "sound effects still on";
+  gtk_button_clicked(GTK_BUTTON(c.enableSfx));
+  EXPECT_FALSE(sensitive(c.volume));
+  EXPECT_FALSE(sensitive(c.volumeLabel));
+
+  gtk_button_clicked(c.ok);
+  const auto saved = readSettingsFile();
+  EXPECT_EQ(saved.at("UseDesktop"), "1");
+  EXPECT_EQ(saved.at("Width"), "1280");
+  EXPECT_EQ(saved.at("Height"), "1024");
+  EXPECT_EQ(saved.at("Depth"), "24");
+  EXPECT_EQ(saved.at("ShowClock"), "0");
+  EXPECT_EQ(saved.at("DefGamma"), "1");
+  EXPECT_EQ(saved.at("Gamma"), "50");
+  EXPECT_EQ(saved.at("EnableMusic"), "0");
+  EXPECT_EQ(saved.at("EnableSFX"), "0");
+  EXPECT_EQ(saved.at("Detail"), "9") << "no slider was moved";
+}
+
+TEST_F(ConfigDialogGtk, SlidersFollowEveryWayOfMovingThem) {
+  enum class By { Key, Wheel, Click };
+  struct Way {
+    const char* what;
+    By by;
+    guint keyval;
+    GdkScrollDirection wheel;
+    double where;  // fraction of the slider's width
+  };
+  const Way ways[] = {
+      {"right arrow", By::Key, GDK_KEY_Right, GDK_SCROLL_UP, 0},
+      {"left arrow", By::Key, GDK_KEY_Left, GDK_SCROLL_UP, 0},
+      {"page up", By::Key, GDK_KEY_Page_Up, GDK_SCROLL_UP, 0},
+      {"page down", By::Key, GDK_KEY_Page_Down, GDK_SCROLL_UP, 0},
+      {"end", By::Key, GDK_KEY_End, GDK_SCROLL_UP, 0},
+      {"home", By::Key, GDK_KEY_Home, GDK_SCROLL_UP, 0},
+      {"wheel up", By::Wheel, 0, GDK_SCROLL_UP, 0},
+      {"wheel down", By::Wheel, 0, GDK_SCROLL_DOWN, 0},
+      {"click on the trough", By::Click, 0, GDK_SCROLL_UP, 0.8},
+  };
+  const auto& c = open();
+  for (GtkRange* slider : {c.brightness, c.volume}) {
+    const bool volume = slider == c.volume;
+    for (const Way& way : ways) {
+      settings().Detail = 9;
+      const double before = gtk_range_get_value(slider);
+      switch (way.by) {
+        case By::Key: pressKey(GTK_WIDGET(slider), way.keyval); break;
+        case By::Wheel: turnWheel(GTK_WIDGET(slider), way.wheel); break;
+        case By::Click: clickAt(GTK_WIDGET(slider), way.where); break;
+      }
+      const int after = static_cast<int>(gtk_range_get_value(slider));
+      ASSERT_NE(before, after) << way.what << ": the event did not reach the slider";
+      if (way.by == By::Click) EXPECT_NEAR(after, 100 * way.where, 10) << "the slider jumps to the click";
+      EXPECT_EQ(volume ? settings().Volume : settings().Gamma, after) << way.what;
+      const std::string label =
+          volume ? "Volume (" + std::to_string(after) + "%)" : "Brightness (" + std::to_string(after + 50) + "%)";
+      EXPECT_EQ(labelText(volume ? c.volumeLabel : c.brightnessLabel), label) << way.what;
+      EXPECT_EQ(settings().Detail, 0) << way.what;
+    }
+  }
+  // The last keyboard and wheel choices are what OK saves.
+  pressKey(GTK_WIDGET(c.brightness), GDK_KEY_Right);
+  const int gamma = static_cast<int>(gtk_range_get_value(c.brightness));
+  gtk_button_clicked(c.ok);
+  EXPECT_EQ(readSettingsFile().at("Gamma"), std::to_string(gamma));
+  EXPECT_EQ(readSettingsFile().at("Volume"), std::to_string(static_cast<int>(gtk_range_get_value(c.volume))));
+}
+
+TEST_F(ConfigDialogGtk, EveryWayOutButOkWritesNothing) {
+  enum class Way { CancelButton, EscapeKey, CloseWindow };
+  for (Way way : {Way::CancelButton, Way::EscapeKey, Way::CloseWindow}) {
+    loadSettings();
+    const std::string before = fileText(settingsFilePath());
+    const auto& c = open();
+    gtk_button_clicked(GTK_BUTTON(c.showFps));
+    gtk_button_clicked(GTK_BUTTON(c.useDesktop));
+    gtk_range_set_value(c.brightness, 70);
+    switch (way) {
+      case Way::CancelButton: gtk_button_clicked(c.cancel); break;
+      case Way::EscapeKey: pressKey(GTK_WIDGET(c.ok), GDK_KEY_Escape); break;
+      case Way::CloseWindow: gtk_window_close(GTK_WINDOW(window_->dialog())); break;
+    }
+    pump();
+    EXPECT_EQ(window_->result(), kDialogCancel) << static_cast<int>(way);
+    EXPECT_EQ(fileText(settingsFilePath()), before) << static_cast<int>(way);
+    window_.reset();
+  }
+}
+
+TEST_F(ConfigDialogGtk, AboutBoxShowsTheProductAndClosesWithOk) {
+  const auto& c = open();
+  struct Seen {
+    bool shown = false;
+    bool keptAbove = false;
+    std::string text;
+    GtkWindow* owner = nullptr;
+  } seen;
+  seen.owner = GTK_WINDOW(window_->dialog());
+  g_timeout_add(
+      20,
+      +[](gpointer data) -> gboolean {
+        Seen* seen = static_cast<Seen*>(data);
+        GtkWindow* about = findToplevel(kAboutBoxTitle);
+        if (!about) return G_SOURCE_CONTINUE;
+        seen->shown = true;
+        seen->keptAbove = gtk_window_get_transient_for(about) == seen->owner && gtk_window_get_modal(about);
+        collectLabels(GTK_WIDGET(about), seen->text);
+        gtk_dialog_response(GTK_DIALOG(about), GTK_RESPONSE_OK);
+        return G_SOURCE_REMOVE;
+      },
+      &seen);
+  gtk_button_clicked(c.about);  // returns when the box is closed
+  EXPECT_TRUE(seen.shown);
+  EXPECT_TRUE(seen.keptAbove);
+  EXPECT_EQ(seen.text.rfind("Veltrano\n", 0), 0u) << seen.text;
+  EXPECT_NE(seen.text.find("OK"), std::string::npos) << seen.text;
+  EXPECT_EQ(findToplevel(kAboutBoxTitle), nullptr);
+  EXPECT_EQ(window_->result(), 0) << "the configuration dialog stays open";
+}
+
+TEST_F(ConfigDialogGtk, ShowsOurPictureAtTheTopRight) {
+  RgbPicture picture;
+  ASSERT_TRUE(loadResourcePicture(kDialogPictureFile, picture));
+  ASSERT_EQ(picture.width, 280);
+  ASSERT_EQ(picture.height, 140);
+
+  const auto& c = open();
+  pumpFor(std::chrono::milliseconds(300));
+  GtkWidget* dialog = GTK_WIDGET(window_->dialog());
+  GdkWindow* window = gtk_widget_get_window(dialog);
+  const int width = gdk_window_get_width(window), height = gdk_window_get_height(window);
+  GdkPixbuf* shot = gdk_pixbuf_get_from_window(window, 0, 0, width, height);
+  ASSERT_NE(shot, nullptr);
+  const std::string path = std::string(VELTRANO_BINARY_DIR) + "/config_dialog.png";
+  gdk_pixbuf_save(shot, path.c_str(), "png", nullptr, nullptr);
+
+  GtkAllocation area;
+  gtk_widget_get_allocation(GTK_WIDGET(c.picture), &area);
+  int x0 = 0, y0 = 0;
+  gtk_widget_translate_coordinates(GTK_WIDGET(c.picture), dialog, (area.width - picture.width) / 2,
+                                   (area.height - picture.height) / 2, &x0, &y0);
+  EXPECT_GT(x0, width / 2) << "the picture sits at the right";
+  EXPECT_LT(y0, height / 4) << "and at the top";
+  ASSERT_LE(x0 + picture.width, width);
+  ASSERT_LE(y0 + picture.height, height);
+  const int stride = gdk_pixbuf_get_rowstride(shot), channels = gdk_pixbuf_get_n_channels(shot);
+  const guchar* pixels = gdk_pixbuf_get_pixels(shot);
+  int different = 0;
+  for (int y = 0; y < picture.height; ++y)
+    for (int x = 0; x < picture.width; ++x)
+      for (int k = 0; k < 3; ++k)
+        if (pixels[(y0 + y) * stride + (x0 + x) * channels + k] != picture.rgb[(y * picture.width + x) * 3 + k])
+          ++different;
+  EXPECT_EQ(different, 0) << "the picture is shown unscaled; screenshot in " << path;
+  g_object_unref(shot);
+}
+
+// The entry the program calls: modes from the display, a host window to stay
+// above, OK or Cancel pressed while it runs.
+TEST_F(ConfigDialogGtk, RunConfigDialogStaysAboveItsParentAndSavesOnlyOnOk) {
+  for (int response : {kDialogCancel, kDialogOk}) {
+    loadSettings();
+    settings().English = 1;
+    const std::string before = fileText(settingsFilePath());
+    GtkWidget* host = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+    gtk_window_set_title(GTK_WINDOW(host), "host");
+    gtk_widget_show(host);
+    pump();
+    const Window hostId = GDK_WINDOW_XID(gtk_widget_get_window(host));
+
+    struct Run {
+      int response;
+      bool shown = false;
+      Window transientFor = 0;
+    } run{response};
+    g_timeout_add(
+        20,
+        +[](gpointer data) -> gboolean {
+          Run* run = static_cast<Run*>(data);
+          GtkWindow* dialog = findToplevel("Veltrano Configuration");
+          if (!dialog || !gtk_widget_get_mapped(GTK_WIDGET(dialog))) return G_SOURCE_CONTINUE;
+          run->shown = true;
+          GdkWindow* window = gtk_widget_get_window(GTK_WIDGET(dialog));
+          XGetTransientForHint(GDK_WINDOW_XDISPLAY(window), GDK_WINDOW_XID(window), &run->transientFor);
+          gtk_dialog_response(GTK_DIALOG(dialog), run->response);
+          return G_SOURCE_REMOVE;
+        },
+        &run);
+    runConfigDialog(static_cast<std::uint32_t>(hostId));
+    gtk_widget_destroy(host);
+    pump();
+
+    EXPECT_TRUE(run.shown);
+    EXPECT_EQ(run.transientFor, hostId);
+    if (response == kDialogOk)
+      EXPECT_EQ(readSettingsFile().at("English"), "0");
+    else
+      EXPECT_EQ(fileText(settingsFilePath()), before);
+  }
+}
+
+}  // namespace
+}  // namespace shell
