@@ -53,7 +53,8 @@ Samples engineLoop(const EngineSpeed& speed) {
   const int pulseLength = static_cast<int>(speed.pulseSeconds * 6 * kSampleRate);
   for (int k = 0; k < firings; ++k) {
     const int c = k % kCylinders;
-    const double t = (k + cylinderLag[c] + 0.015 * random.uniform(-1, 1)) * interval;
+    // Half an interval in, so the loop point falls between two firings.
+    const double t = (k + 0.5 + cylinderLag[c] + 0.015 * random.uniform(-1, 1)) * interval;
     const float swell = 1.0f + 0.1f * std::sin(2 * kPi * 3.0f * static_cast<float>(k) / firings);
     const float gain = cylinderGain[c] * swell * (1.0f + 0.12f * static_cast<float>(random.uniform(-1, 1)));
     const double start = std::floor(t);
@@ -86,7 +87,7 @@ Samples engineLoop(const EngineSpeed& speed) {
 
   Samples mix(kLoopSamples);
   for (size_t i = 0; i < mix.size(); ++i) {
-    mix[i] = 2.5f * pulses[i] + 0.9f * ring1[i] + 0.6f * ring2[i] + speed.noiseLevel * breath[i];
+    mix[i] = pulses[i] + 0.1f * ring1[i] + 0.3f * ring2[i] + speed.noiseLevel * breath[i];
   }
   // Take out the pulses' steady offset, tame the top, then clip softly.
   StateVariableFilter dc(StateVariableFilter::kHighPass, 60.0f, 0.7f);
@@ -104,7 +105,7 @@ Samples engineLoop(const EngineSpeed& speed) {
 void writeEngineSounds(Output& out) {
   const EngineSpeed speeds[3] = {{"low.ogg", 300.0f, 0.0007f, 0.4f, 0x10A},
                                  {"med.ogg", 450.0f, 0.0005f, 0.35f, 0x3ED},
-                                 {"max.ogg", 600.0f, 0.0004f, 0.3f, 0x3A7}};
+                                 {"max.ogg", 600.0f, 0.0003f, 0.35f, 0x3A7}};
   int serial = 101;
   for (const EngineSpeed& speed : speeds) out.write(speed.member, encodeVorbis(engineLoop(speed), 1, 0.4f, serial++));
 }

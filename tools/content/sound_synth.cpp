@@ -76,7 +76,7 @@ Resonator::Resonator(float frequency, float decaySeconds) {
   const float w = 2 * kPi * frequency / kSampleRate;
   a1_ = 2 * r * std::cos(w);
   a2_ = r * r;
-  gain_ = (1 - r) * 2;
+  gain_ = (1 - r) * 2 * std::sin(w);  // about unit gain at the resonance
 }
 
 float Resonator::process(float in) {

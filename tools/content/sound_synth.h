@@ -54,7 +54,8 @@ class StateVariableFilter {
   float low_ = 0, band_ = 0;
 };
 
-// A resonator ringing at one frequency, excited by its input.
+// A resonator ringing at one frequency, excited by its input; about unit
+// gain at that frequency.
 class Resonator {
  public:
   Resonator(float frequency, float decaySeconds);
