@@ -560,6 +560,7 @@ MeshBuilder buildShell(const MeshBuilder& body) {
   // depth test against the body it lies on.
   for (MeshTriangle& t : shell.triangles())
     for (int k = 0; k < 3; ++k) t.corners[k].position = t.corners[k].position + t.normals[k] * 0.3f;
+  shell.mapUv1(illuminationUv);
   return shell;
 }
 
