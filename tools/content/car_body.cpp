@@ -177,7 +177,7 @@ BodyShape shapeOfKind(int kind) {
       s.airbox.top = {{-100, 248}, {-130, 246}, {-200, 222}, {-280, 180}, {-380, 124}};
       s.airbox.bottom = {{-100, 150}, {-130, 146}, {-200, 124}, {-280, 104}, {-380, 90}};
       s.frontWing = {{600, 20, 96, 6, 7, 2}, {506, 30, 52, 24, 5, 2}};
-      s.frontEndplate = {{440, 6}, {606, 6}, {606, 46}, {560, 74}, {470, 80}, {440, 62}};
+      s.frontEndplate = {{452, 6}, {604, 6}, {604, 38}, {566, 54}, {480, 58}, {452, 46}};
       s.rearWing = {{-436, 218, 62, 14, 8, 3}, {-494, 238, 44, 24, 6, 2}};
       s.rearEndplate = {{-425, 92}, {-548, 92}, {-548, 268}, {-470, 272}, {-425, 250}};
       s.pylons = true;
@@ -207,7 +207,7 @@ BodyShape shapeOfKind(int kind) {
       s.airbox.squareness = {{-400, 2.0f}, {0, 2.0f}};
       s.spoonDepth = 9;
       s.frontWing = {{612, 26, 110, 4, 7, 2}, {512, 34, 48, 22, 5, 2}};
-      s.frontEndplate = {{436, 4}, {614, 4}, {614, 40}, {590, 62}, {520, 88}, {450, 90}, {436, 70}};
+      s.frontEndplate = {{446, 4}, {614, 4}, {614, 34}, {592, 50}, {520, 62}, {462, 62}, {446, 50}};
       s.rearWing = {{-430, 212, 48, 8, 6, 2}, {-466, 230, 44, 14, 5, 2}, {-500, 248, 40, 18, 5, 2}};
       s.rearEndplate = {{-420, 92}, {-552, 92}, {-552, 250}, {-530, 276}, {-470, 282}, {-420, 262}};
       s.beamWing = {-456, 100, 56, 10, 6, 2};
@@ -234,7 +234,7 @@ BodyShape shapeOfKind(int kind) {
       s.airbox.top = {{-100, 252}, {-125, 250}, {-200, 226}, {-280, 182}, {-380, 122}};
       s.airbox.bottom = {{-100, 150}, {-125, 146}, {-200, 124}, {-280, 104}, {-380, 90}};
       s.frontWing = {{612, 18, 84, 4, 6, 2}, {530, 26, 46, 16, 5, 2}, {488, 44, 40, 22, 4, 2}};
-      s.frontEndplate = {{430, 6}, {618, 6}, {618, 30}, {596, 60}, {520, 84}, {470, 84}, {430, 58}};
+      s.frontEndplate = {{444, 6}, {618, 6}, {618, 26}, {598, 46}, {524, 60}, {474, 60}, {444, 44}};
       s.rearWing = {{-440, 224, 58, 12, 8, 3}, {-494, 244, 42, 26, 6, 2}};
       s.rearEndplate = {{-420, 92}, {-500, 92}, {-556, 130}, {-556, 262}, {-520, 278}, {-440, 270}, {-420, 240}};
       s.pylons = true;
@@ -411,8 +411,8 @@ MeshBuilder frontWing(const BodyShape& s) {
     const float noseY = main.leadY - 20;
     for (float side : {-1.0f, 1.0f}) {
       const float bottom = interpolateKeys(s.tub.bottom, noseY);
-      const Polyline yz = {{noseY + 8, main.leadZ + 4}, {noseY - 62, main.leadZ + 8}, {noseY - 52, bottom + 6},
-                           {noseY, bottom + 6}};
+      const Polyline yz = {{noseY + 4, main.leadZ + 4}, {noseY - 40, main.leadZ + 7}, {noseY - 30, bottom + 6},
+                           {noseY + 2, bottom + 6}};
       part.append(plate(yz, side * 18, 4, kPartCarbon));
     }
   }
