@@ -16,7 +16,9 @@ constexpr float kLightMapCentreY = 8.0f;      // chosen with the circuit
 
 // The y of the helmet's position (driverOffset) in model units, for the body
 // family using wheelsA (kinds 0 and 2) and the one using wheelsB (kind 1).
-constexpr float kDriverOffsetYA = -40.0f;    // chosen with the bodies
-constexpr float kDriverOffsetYB = -40.0f;    // chosen with the bodies
+// The bodies open their cockpits around these: the helmet sits towards the
+// back of the opening, just ahead of the airbox.
+constexpr float kDriverOffsetYA = -45.0f;
+constexpr float kDriverOffsetYB = -48.0f;
 
 }  // namespace content
