@@ -1,8 +1,14 @@
 #include "content/composition_script.h"
 
+#include <GL/gl.h>
 #include <gtest/gtest.h>
 
+#include "anim/frustum.h"
 #include "data/data_file.h"
+#include "formats/content_fixtures.h"
+#include "formats/test_archive.h"
+#include "gfx/gl_extensions.h"
+#include "support/gl_test_context.h"
 
 namespace content {
 namespace {
@@ -68,6 +74,64 @@ TEST(CompositionScript, CollectNamesCountFromOneWithTwoDigitsBelowTen) {
   EXPECT_TRUE(collectNames("tree", 0).empty());
   EXPECT_TRUE(collectNames("tree", -3).empty());
   EXPECT_EQ(collectNames("p", 100).back(), "p100");
+}
+
+// A flat quad from (x0, -1) to (x1, 1) with one texture channel.
+fixtures::Bytes quad(float x0, float x1) {
+  fixtures::MeshFile m;
+  m.vertexCount = 4;
+  m.faceCount = 2;
+  m.vertices = {x0, -1, 0, x1, -1, 0, x1, 1, 0, x0, 1, 0};
+  m.faces = {0, 1, 2, 0, 2, 3};
+  m.channels = {{1, {0.5f, 0.5f}, {0, 0, 0, 0, 0, 0}}};
+  m.bounds = {x0, -1, 0, x1, 1, 0};
+  return m.bytes();
+}
+
+TEST(CompositionScriptGl, LoadsAndDrawsEveryGroupWithItsTechnique) {
+  ASSERT_NE(testsupport::glTestWindow(), 0u);
+  gfx::loadExtensions();
+  fixtures::TestArchive archive(
+      "script_draw",
+      {{"land.txt", fixtures::text("Landscape\nrender\n{\ntechnique red\nmesh left 0\n}\n"
+                                   "render\n{\ncollect strip 2\n}\nend\n")},
+       {"technique\\red", fixtures::text("texture 0 red.jpg\n2sided\nend\n")},
+       {"textures\\red.jpg", fixtures::solidJpeg(4, 4, 255, 0, 0)},
+       {"meshes\\left.dat", quad(-1, 0)},
+       {"meshes\\strip01.dat", quad(0, 0.5f)},
+       {"meshes\\strip02.dat", quad(0.5f, 1)}});
+  CompositionScript script;
+  script.load("land.txt");
+  ASSERT_EQ(script.groups.size(), 2u);
+  EXPECT_EQ(script.groups[0].meshes.count(), 1u);
+  EXPECT_EQ(script.groups[1].meshes.count(), 2u);
+  EXPECT_NE(script.groups[0].technique.textures[0].id, 0u);
+
+  const anim::Matrix4 identity = anim::identityMatrix();
+  anim::viewFrustum().extractPlanes(identity, identity);
+  glColor3f(0, 0, 1);
+  script.draw();
+  // The second group has no technique line: drawn untextured in white, with
+  // depth test and writes on (and culling, which these quads pass).
+  const int n = testsupport::kGlTestSize;
+  const std::vector<std::uint8_t> left = testsupport::readPixels(n / 4, n / 2, 1, 1);
+  const std::vector<std::uint8_t> right = testsupport::readPixels(n * 7 / 8, n / 2, 1, 1);
+  EXPECT_GE(left[0], 250);  // red, from a JPEG
+  EXPECT_LE(left[1], 5);
+  EXPECT_LE(left[2], 5);
+  EXPECT_EQ(std::vector<int>(right.begin(), right.begin() + 3), (std::vector<int>{255, 255, 255}));
+  EXPECT_TRUE(glIsEnabled(GL_DEPTH_TEST));
+  testsupport::resetGlState();
+}
+
+TEST(CompositionScriptGl, MissingScriptYieldsNoGroups) {
+  ASSERT_NE(testsupport::glTestWindow(), 0u);
+  fixtures::TestArchive archive("script_missing", {{"test.txt", fixtures::text("t\nrender\n{\n}\nend\n")}});
+  CompositionScript script;
+  script.load("land.txt");
+  EXPECT_TRUE(script.groups.empty());
+  script.load("test.txt");
+  EXPECT_EQ(script.groups.size(), 1u);
 }
 
 }  // namespace

@@ -48,6 +48,8 @@ class LittleEndian {
   Bytes bytes_;
 };
 
+inline Bytes text(const std::string& s) { return Bytes(s.begin(), s.end()); }
+
 struct TgaHeader {
   unsigned idLength = 0, colorMapType = 0, imageType = 2;
   unsigned colorMapFirst = 0, colorMapLength = 0, colorMapEntryBits = 0;

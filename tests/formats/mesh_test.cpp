@@ -5,7 +5,9 @@
 
 #include <array>
 
+#include "anim/frustum.h"
 #include "formats/content_fixtures.h"
+#include "formats/test_archive.h"
 #include "gfx/gl_extensions.h"
 #include "support/gl_test_context.h"
 
@@ -134,10 +136,7 @@ class MeshGl : public ::testing::Test {
   void callWithSentinels(std::uint32_t list) {
     glColor4f(0.5f, 0.5f, 0.5f, 0.5f);
     glNormal3f(7, 7, 7);
-    for (GLenum unit : {GL_TEXTURE1_ARB, GL_TEXTURE0_ARB}) {
-      gfx::glExtensions().glActiveTextureARB(unit);
-      glTexCoord2f(9, 9);
-    }
+    for (GLenum unit : {GL_TEXTURE1_ARB, GL_TEXTURE0_ARB}) gfx::glExtensions().glMultiTexCoord2fARB(unit, 9, 9);
     glCallList(list);
     glGetFloatv(GL_CURRENT_COLOR, colour.data());
     glGetFloatv(GL_CURRENT_NORMAL, normal.data());
@@ -205,6 +204,50 @@ TEST_F(MeshGl, CompiledTrianglesDrawWhereTheVerticesSayAndLeaveTheMatricesAlone)
   const int n = testsupport::kGlTestSize;
   EXPECT_EQ(testsupport::readPixels(n / 4, n / 4, 1, 1)[0], 255);
   EXPECT_EQ(testsupport::readPixels(n * 3 / 4, n * 3 / 4, 1, 1)[0], 0);
+}
+
+TEST_F(MeshGl, LoadKeepsTheBoxAndDrawsOnlyWhenItIsInView) {
+  MeshFile m = fixtures::triangleMesh();
+  m.vertices = {-1, -1, 0, 1, -1, 0, -1, 1, 0};
+  m.bounds = {-1, -2, -3, 1, 2, 3};
+  MeshFile damaged = m;
+  damaged.faces[0] = 7;
+  fixtures::TestArchive archive("mesh_load", {{"meshes\\tri.dat", m.bytes()}, {"meshes\\bad.dat", damaged.bytes()}});
+
+  Mesh mesh;
+  mesh.load("tri");
+  EXPECT_EQ(mesh.bounds[0].y, -2);
+  EXPECT_EQ(mesh.bounds[1].z, 3);
+  EXPECT_EQ(mesh.halfSize.x, 1);
+  EXPECT_EQ(mesh.halfSize.y, 2);
+  EXPECT_EQ(mesh.halfSize.z, 3);
+  EXPECT_EQ(mesh.center.x, 0);
+  EXPECT_EQ(mesh.center.y, 0);
+  EXPECT_EQ(mesh.center.z, 0);
+
+  const int n = testsupport::kGlTestSize;
+  const anim::Matrix4 identity = anim::identityMatrix();
+  anim::Matrix4 lookingAway = identity;
+  lookingAway[12] = 10;  // the view moved 10 units along x: the box is outside
+  glColor3f(1, 1, 1);
+  anim::viewFrustum().extractPlanes(identity, lookingAway);
+  mesh.draw();
+  EXPECT_EQ(testsupport::readPixels(n / 4, n / 4, 1, 1)[0], 0);
+  anim::viewFrustum().extractPlanes(identity, identity);
+  mesh.draw();
+  EXPECT_EQ(testsupport::readPixels(n / 4, n / 4, 1, 1)[0], 255);
+
+  // A damaged or missing member: an empty list and a zero box.
+  for (const char* name : {"bad", "absent"}) {
+    glClear(GL_COLOR_BUFFER_BIT);
+    Mesh empty;
+    empty.load(name);
+    EXPECT_TRUE(glIsList(empty.displayList)) << name;
+    EXPECT_EQ(empty.halfSize.x, 0) << name;
+    EXPECT_EQ(empty.bounds[1].z, 0) << name;
+    empty.draw();
+    EXPECT_EQ(testsupport::readPixels(n / 4, n / 4, 1, 1)[0], 0) << name;
+  }
 }
 
 }  // namespace

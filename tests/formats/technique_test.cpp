@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "data/data_file.h"
+#include "formats/content_fixtures.h"
+#include "formats/test_archive.h"
 #include "gfx/gl_extensions.h"
 #include "support/gl_test_context.h"
 
@@ -197,6 +199,47 @@ TEST_F(TechniqueGl, LaterPassWithTilingAndEveryOption) {
   EXPECT_EQ(integer(GL_DEPTH_FUNC), GL_LESS);
   glGetFloatv(GL_TEXTURE_MATRIX, texture);
   EXPECT_EQ(texture[0], 1);  // the tiling of the pass before is gone
+}
+
+TEST_F(TechniqueGl, TwoTexturePassBindsBothUnitsAndModulates) {
+  fixtures::TestArchive archive(
+      "technique_two", {{"textures\\base.jpg", fixtures::solidJpeg(4, 4, 255, 128, 0)},
+                        {"textures\\light.jpg", fixtures::solidJpeg(4, 4, 128, 255, 255)},
+                        {"technique\\twotex", fixtures::text("texture 0 base.jpg\ntexture 1 light.jpg\nend\n")}});
+  Technique t;
+  t.load("twotex");
+  ASSERT_NE(t.textures[0].id, 0u);
+  ASSERT_NE(t.textures[1].id, 0u);
+  t.apply();
+  EXPECT_EQ(integer(GL_ACTIVE_TEXTURE_ARB), GL_TEXTURE1_ARB);  // unit 1 stays active
+  EXPECT_TRUE(glIsEnabled(GL_TEXTURE_2D));
+  EXPECT_EQ(static_cast<std::uint32_t>(integer(GL_TEXTURE_BINDING_2D)), t.textures[1].id);
+  GLint mode = 0;
+  glGetTexEnviv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, &mode);
+  EXPECT_EQ(mode, GL_MODULATE);
+  unit(0);
+  EXPECT_TRUE(glIsEnabled(GL_TEXTURE_2D));
+  EXPECT_EQ(static_cast<std::uint32_t>(integer(GL_TEXTURE_BINDING_2D)), t.textures[0].id);
+
+  // Drawn: white × base × light.
+  glDisable(GL_CULL_FACE);
+  glBegin(GL_QUADS);
+  glVertex2f(-1, -1);
+  glVertex2f(1, -1);
+  glVertex2f(1, 1);
+  glVertex2f(-1, 1);
+  glEnd();
+  const std::vector<std::uint8_t> p = testsupport::readPixels(testsupport::kGlTestSize / 2, testsupport::kGlTestSize / 2, 1, 1);
+  EXPECT_NEAR(p[0], 128, 4);
+  EXPECT_NEAR(p[1], 128, 4);
+  EXPECT_NEAR(p[2], 0, 4);
+}
+
+TEST_F(TechniqueGl, MissingTechniqueKeepsTheDefaults) {
+  fixtures::TestArchive archive("technique_missing", {{"technique\\other", fixtures::text("2sided")}});
+  Technique t;
+  t.load("absent");
+  expectDefaults(t);
 }
 
 }  // namespace

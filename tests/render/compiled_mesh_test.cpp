@@ -6,6 +6,7 @@
 #include <array>
 
 #include "formats/content_fixtures.h"
+#include "formats/test_archive.h"
 #include "gfx/gl_extensions.h"
 #include "support/gl_test_context.h"
 
@@ -152,20 +153,17 @@ TEST_F(CompiledMeshGl, ListDrawsTheTrianglesAndLeavesTheMatricesAlone) {
 }
 
 TEST_F(CompiledMeshGl, TwoSetsFeedUnitsZeroAndOne) {
-  for (int unit : {1, 0}) {
-    gfx::glExtensions().glActiveTextureARB(GL_TEXTURE0_ARB + unit);
-    glTexCoord2f(9, 9);
-  }
+  for (GLenum unit : {GL_TEXTURE1_ARB, GL_TEXTURE0_ARB}) gfx::glExtensions().glMultiTexCoord2fARB(unit, 9, 9);
   glCallList(compiled(triangle(), true));
   EXPECT_EQ(coordsOfUnit(0)[0], 0.75f);
   EXPECT_EQ(coordsOfUnit(0)[1], 1);
   EXPECT_EQ(coordsOfUnit(1)[0], 0.125f);
   EXPECT_EQ(coordsOfUnit(1)[1], 0.375f);
 
-  glTexCoord2f(9, 9);
+  for (GLenum unit : {GL_TEXTURE1_ARB, GL_TEXTURE0_ARB}) gfx::glExtensions().glMultiTexCoord2fARB(unit, 9, 9);
   glCallList(compiled(triangle(), false));
   EXPECT_EQ(coordsOfUnit(0)[0], 0.75f);
-  EXPECT_EQ(coordsOfUnit(1)[0], 0.125f);  // unit 1 untouched by a one-set mesh
+  EXPECT_EQ(coordsOfUnit(1)[0], 9);  // unit 1 untouched by a one-set mesh
 }
 
 TEST_F(CompiledMeshGl, MissingMemberCompilesAnEmptyList) {
@@ -177,6 +175,28 @@ TEST_F(CompiledMeshGl, MissingMemberCompilesAnEmptyList) {
   glCallList(mesh.list);
   const std::vector<std::uint8_t> pixels = testsupport::readPixels(0, 0, testsupport::kGlTestSize, testsupport::kGlTestSize);
   for (std::size_t i = 0; i < pixels.size(); i += 4) ASSERT_EQ(pixels[i], 0) << "pixel " << i / 4;
+}
+
+TEST_F(CompiledMeshGl, LoadReadsTheDatMemberForTheSourceName) {
+  CompiledMeshFile damaged = triangle();
+  damaged.textureFaces[0] = 5;
+  fixtures::TestArchive archive("compiled_load", {{"meshes\\car.dat", triangle().bytes(true)},
+                                                  {"meshes\\bad.dat", damaged.bytes(false)}});
+  CompiledMesh car;
+  car.load("car.ase", true);
+  ASSERT_NE(car.list, 0u);
+  glColor3f(1, 1, 1);
+  glCallList(car.list);
+  const int n = testsupport::kGlTestSize;
+  EXPECT_EQ(testsupport::readPixels(n / 4, n / 4, 1, 1)[0], 255);
+  EXPECT_EQ(coordsOfUnit(1)[1], 0.375f);
+
+  glClear(GL_COLOR_BUFFER_BIT);
+  CompiledMesh bad;
+  bad.load("bad.ase", false);
+  EXPECT_TRUE(glIsList(bad.list));
+  glCallList(bad.list);
+  EXPECT_EQ(testsupport::readPixels(n / 4, n / 4, 1, 1)[0], 0);
 }
 
 }  // namespace

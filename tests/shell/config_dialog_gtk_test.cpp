@@ -421,34 +421,39 @@ TEST_F(ConfigDialogGtk, ShowsOurPictureAtTheTopRight) {
   ASSERT_EQ(picture.height, 140);
 
   const auto& c = open();
-  pumpFor(std::chrono::milliseconds(300));
   GtkWidget* dialog = GTK_WIDGET(window_->dialog());
   GdkWindow* window = gtk_widget_get_window(dialog);
-  const int width = gdk_window_get_width(window), height = gdk_window_get_height(window);
-  GdkPixbuf* shot = gdk_pixbuf_get_from_window(window, 0, 0, width, height);
-  ASSERT_NE(shot, nullptr);
-  const std::string path = std::string(VELTRANO_BINARY_DIR) + "/config_dialog.png";
-  gdk_pixbuf_save(shot, path.c_str(), "png", nullptr, nullptr);
-
   GtkAllocation area;
   gtk_widget_get_allocation(GTK_WIDGET(c.picture), &area);
   int x0 = 0, y0 = 0;
   gtk_widget_translate_coordinates(GTK_WIDGET(c.picture), dialog, (area.width - picture.width) / 2,
                                    (area.height - picture.height) / 2, &x0, &y0);
+  const int width = gdk_window_get_width(window), height = gdk_window_get_height(window);
   EXPECT_GT(x0, width / 2) << "the picture sits at the right";
   EXPECT_LT(y0, height / 4) << "and at the top";
   ASSERT_LE(x0 + picture.width, width);
   ASSERT_LE(y0 + picture.height, height);
-  const int stride = gdk_pixbuf_get_rowstride(shot), channels = gdk_pixbuf_get_n_channels(shot);
-  const guchar* pixels = gdk_pixbuf_get_pixels(shot);
-  int different = 0;
-  for (int y = 0; y < picture.height; ++y)
-    for (int x = 0; x < picture.width; ++x)
-      for (int k = 0; k < 3; ++k)
-        if (pixels[(y0 + y) * stride + (x0 + x) * channels + k] != picture.rgb[(y * picture.width + x) * 3 + k])
-          ++different;
+
+  // Screenshots of the window until it has been drawn (five seconds at most).
+  const std::string path = std::string(VELTRANO_BINARY_DIR) + "/config_dialog.png";
+  int different = -1;
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (different != 0 && std::chrono::steady_clock::now() < end) {
+    pumpFor(std::chrono::milliseconds(50));
+    GdkPixbuf* shot = gdk_pixbuf_get_from_window(window, 0, 0, width, height);
+    ASSERT_NE(shot, nullptr);
+    const int stride = gdk_pixbuf_get_rowstride(shot), channels = gdk_pixbuf_get_n_channels(shot);
+    const guchar* pixels = gdk_pixbuf_get_pixels(shot);
+    different = 0;
+    for (int y = 0; y < picture.height; ++y)
+      for (int x = 0; x < picture.width; ++x)
+        for (int k = 0; k < 3; ++k)
+          if (pixels[(y0 + y) * stride + (x0 + x) * channels + k] != picture.rgb[(y * picture.width + x) * 3 + k])
+            ++different;
+    gdk_pixbuf_save(shot, path.c_str(), "png", nullptr, nullptr);
+    g_object_unref(shot);
+  }
   EXPECT_EQ(different, 0) << "the picture is shown unscaled; screenshot in " << path;
-  g_object_unref(shot);
 }
 
 // The entry the program calls: modes from the display, a host window to stay

@@ -58,6 +58,7 @@ int channel(unsigned long pixel, unsigned long mask) {
 class Preview : public ::testing::Test {
  protected:
   void SetUp() override {
+    unsetenv("VELTRANO_NO_MESSAGE_BOXES");  // these tests dismiss the box as a user would
     display_ = XOpenDisplay(nullptr);
     ASSERT_NE(display_, nullptr) << "needs a display (run under Xvfb)";
     std::snprintf(settings().Path, sizeof settings().Path, "%s/share/veltrano", VELTRANO_BINARY_DIR);
