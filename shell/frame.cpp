@@ -7,7 +7,12 @@
 
 #include "anim/camera_director.h"
 #include "anim/frustum.h"
+#include "render/car.h"
+#include "render/car_drawing.h"
+#include "render/landscape.h"
 #include "render/render_state.h"
+#include "render/sun_flare.h"
+#include "render/transition.h"
 #include "render/text_overlay.h"
 #include "shell/scene.h"
 #include "shell/scene_objects.h"
@@ -56,8 +61,13 @@ void drawScene() {
   render::popMatrix();
 
   anim::viewFrustum().extractPlanes();
+  render::drawLandscape();
   render::resetTextureMatrix();
   render::resetTextureUnits();
+  for (render::Car& car : render::cars()) car.prepareFrame();
+  render::drawCars();
+  render::drawScenery();
+  render::sunFlare().draw(camera.position, camera.forward, g_width, g_height);
 }
 
 }  // namespace
@@ -73,7 +83,9 @@ void drawFrame(float dt, int width, int height) {
   drawScene();
 
   float progress = 0;
-  transitionClock().advance(dt, progress);
+  if (transitionClock().advance(dt, progress)) {
+    render::drawTransition(progress, sceneObjects().snapshotTexture, raceCycle().transitionStyle);
+  }
   render::colorWhite();
   g_fps.frame(dt);
 
