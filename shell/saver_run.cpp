@@ -110,7 +110,10 @@ int runSaver(SaverApp& app, const LinuxOptions& options) {
 
   // 7: scene-wide state, the swap interval and the brightness.
   gfx::initSceneState();
-  platform::setSwapInterval(plan.display == SaverDisplay::Embedded || s.VSync ? 1 : 0);
+  // Embedded in a host's window the run waits for the vertical blank unless
+  // --vsync=off says otherwise for this run.
+  const bool embeddedWaits = plan.display == SaverDisplay::Embedded && options.vsync < 0;
+  platform::setSwapInterval(embeddedWaits || s.VSync ? 1 : 0);
   if (fullScreen && !s.DefGamma) display.setBrightness(g_mainWindow, s.Gamma);
 
   // 8–9: show the windows; the loading screen stays up while the scene loads.
