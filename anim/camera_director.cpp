@@ -14,8 +14,6 @@ namespace {
 
 float gSceneTime = 0;
 
-bool isFinite(const Vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
-
 }  // namespace
 
 float& sceneTime() { return gSceneTime; }

@@ -50,7 +50,6 @@ void applyKeyLine(Keyframe& key, const std::string& line) {
   if (startsWith(line, "freeze")) key.freeze = true;
 }
 
-bool isFinite(const Vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 bool isFinite(const Quaternion& q) {
   return std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z) && std::isfinite(q.w);
 }

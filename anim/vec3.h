@@ -23,6 +23,7 @@ inline float dot(const Vec3& a, const Vec3& b) { return a.x * b.x + a.y * b.y + 
 inline Vec3 cross(const Vec3& a, const Vec3& b) {
   return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
 }
+inline bool isFinite(const Vec3& a) { return std::isfinite(a.x) && std::isfinite(a.y) && std::isfinite(a.z); }
 inline float length(const Vec3& a) { return std::sqrt(dot(a, a)); }
 // No guard against zero length: a zero vector gives non-finite components.
 inline Vec3 normalize(const Vec3& a) { return divide(a, length(a)); }

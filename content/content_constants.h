@@ -11,12 +11,14 @@ namespace content {
 constexpr int kLightMapSize = 1024;
 constexpr float kLightMapHeight = 306.049f;
 constexpr float kLightMapCentreX = 36.631f;
-constexpr float kLightMapWidth = 420.0f;     // chosen with the circuit
-constexpr float kLightMapCentreY = 0.0f;     // chosen with the circuit
+constexpr float kLightMapWidth = 380.0f;     // chosen with the circuit
+constexpr float kLightMapCentreY = 8.0f;      // chosen with the circuit
 
 // The y of the helmet's position (driverOffset) in model units, for the body
 // family using wheelsA (kinds 0 and 2) and the one using wheelsB (kind 1).
-constexpr float kDriverOffsetYA = -40.0f;    // chosen with the bodies
-constexpr float kDriverOffsetYB = -40.0f;    // chosen with the bodies
+// The bodies open their cockpits around these: the helmet sits towards the
+// back of the opening, just ahead of the airbox.
+constexpr float kDriverOffsetYA = -45.0f;
+constexpr float kDriverOffsetYB = -48.0f;
 
 }  // namespace content

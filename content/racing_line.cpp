@@ -18,7 +18,9 @@ float littleEndianFloat(const std::uint8_t* bytes) {
   return value;
 }
 
-bool isFinite(const anim::Vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+// False for NaN and infinities as well.
+bool withinLimit(float value) { return std::fabs(value) <= kRacingLineNumberLimit; }
+bool withinLimit(const anim::Vec3& v) { return withinLimit(v.x) && withinLimit(v.y) && withinLimit(v.z); }
 
 }  // namespace
 
@@ -54,7 +56,7 @@ bool RacingLine::loadBytes(const std::uint8_t* bytes, std::uint32_t size) {
     const std::uint8_t* record = bytes + i * kRacingLineRecordSize;
     points_[i] = {littleEndianFloat(record), littleEndianFloat(record + 4), littleEndianFloat(record + 8)};
     values_[i] = -littleEndianFloat(record + 12);  // the stored scalar is negated
-    if (!isFinite(points_[i]) || !std::isfinite(values_[i])) {
+    if (!withinLimit(points_[i]) || !withinLimit(values_[i])) {
       clear();
       return false;
     }
@@ -85,9 +87,9 @@ void RacingLine::sample(RacingLineSample& out, int segment, float position) cons
   out.origin = anim::hermite(points_[i], points_[i + 1], tangents_[i], tangents_[i + 1], position);
   out.velocity = anim::hermiteDerivative(points_[i], points_[i + 1], tangents_[i], tangents_[i + 1], position);
   out.forward = anim::normalize(out.velocity);
-  if (!isFinite(out.forward)) out.forward = {0, 1, 0};  // no direction here
+  if (!anim::isFinite(out.forward)) out.forward = {0, 1, 0};  // no direction here
   out.right = anim::normalize(anim::cross(out.forward, {0, 0, 1}));
-  if (!isFinite(out.right)) out.right = {1, 0, 0};  // travelling straight up or down
+  if (!anim::isFinite(out.right)) out.right = {1, 0, 0};  // travelling straight up or down
   out.up = anim::normalize(anim::cross(out.right, out.forward));
   out.value = anim::hermite(values_[i], values_[i + 1], valueSlopes_[i], valueSlopes_[i + 1], position);
 }

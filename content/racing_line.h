@@ -20,6 +20,10 @@ namespace content {
 constexpr int kRacingLineSegments = 233;  // also the number of stored points
 constexpr std::uint32_t kRacingLineRecordSize = 16;
 constexpr std::uint32_t kRacingLineFileSize = kRacingLineSegments * kRacingLineRecordSize;  // 3,728 bytes
+// Largest magnitude accepted for a stored number: far beyond any circuit (a
+// lap is about a thousand world units), and small enough that no step of the
+// curve's arithmetic can overflow.
+constexpr float kRacingLineNumberLimit = 1e9f;
 
 // A frame on the curve. World space has +Z up; right is horizontal.
 class RacingLineSample {
@@ -44,7 +48,8 @@ class RacingLine {
 
   // Reads the member from the archive. False (and the default, all-zero
   // line) when the member is missing, shorter than 3,728 bytes or holds a
-  // non-finite number. Bytes beyond the 233 records are ignored.
+  // number that is not finite or beyond kRacingLineNumberLimit. Bytes beyond
+  // the 233 records are ignored.
   bool load(const std::string& memberName);
   // The same from an open data file, from its current position.
   bool load(data::DataFile& file);

@@ -6,7 +6,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "data/rar_decompressor.h"
 #include "data/rar_format.h"
 
 namespace data {
@@ -28,7 +27,7 @@ const char* rarStatusText(RarStatus status) {
 RarArchive::~RarArchive() = default;
 
 int RarArchive::compareMemberNames(const char* a, const char* b) {
-  return foldMemberName(a) == foldMemberName(b) ? 0 : 1;
+  return foldMemberName(a != nullptr ? a : "") == foldMemberName(b != nullptr ? b : "") ? 0 : 1;
 }
 
 bool RarArchive::extract(std::uint8_t** output, std::uint32_t* length, const char* memberName,
@@ -77,6 +76,10 @@ RarMemberDecoder::RarMemberDecoder(RarSource& source, const RarMemberIndex& inde
 
 RarMemberDecoder::~RarMemberDecoder() = default;
 
+const RarDecodeStats* RarMemberDecoder::stats() const {
+  return decompressor_ ? &decompressor_->stats() : nullptr;
+}
+
 RarStatus RarMemberDecoder::unpack(std::size_t position, bool keep, std::uint8_t** output,
                                    std::uint32_t* length) {
   if (keep) {
@@ -86,8 +89,11 @@ RarStatus RarMemberDecoder::unpack(std::size_t position, bool keep, std::uint8_t
   const RarMemberEntry& member = index_.members.at(position);
   if (member.unpackVersion < rar::kMinUnpackVersion || member.unpackVersion > rar::kMaxUnpackVersion)
     return RarStatus::UnsupportedVersion;
+  // Encrypted members cannot be decrypted here: the wanted one fails; one
+  // before it in a solid archive is decoded as it stands, as it only feeds
+  // the shared state.
   const bool encrypted = (member.flags & rar::kFileEncrypted) != 0;
-  if (encrypted && passwordGiven_) return RarStatus::Encrypted;
+  if (encrypted && (keep || passwordGiven_)) return RarStatus::Encrypted;
 
   std::uint8_t* bytes = nullptr;
   std::uint32_t produced = 0;
@@ -104,7 +110,6 @@ RarStatus RarMemberDecoder::unpack(std::size_t position, bool keep, std::uint8_t
     if (produced != member.unpackedSize || rar::crc32(bytes, produced) != member.crc)
       status = RarStatus::Damaged;
   }
-  if (status == RarStatus::Damaged && encrypted) status = RarStatus::Encrypted;
   if (status != RarStatus::Ok || !keep) {
     std::free(bytes);
     return status;

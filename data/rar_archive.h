@@ -9,12 +9,11 @@
 #include <memory>
 #include <string>
 
+#include "data/rar_decompressor.h"
 #include "data/rar_member_index.h"
 #include "data/rar_source.h"
 
 namespace data {
-
-class RarDecompressor;
 
 enum class RarStatus {
   Ok,
@@ -63,10 +62,15 @@ class RarMemberDecoder {
   RarMemberDecoder(RarSource& source, const RarMemberIndex& index);
   virtual ~RarMemberDecoder();
 
-  // Encryption counts as on for encrypted members when a password is given.
+  // Encryption counts as on for encrypted members when a password is given
+  // (every encrypted member then fails, as there is no decryption).
   void setPasswordGiven(bool given) { passwordGiven_ = given; }
 
   RarStatus unpack(std::size_t position, bool keep, std::uint8_t** output, std::uint32_t* length);
+
+  // What the compressed members unpacked so far were made of (null before
+  // the first compressed member).
+  const RarDecodeStats* stats() const;
 
  private:
   RarStatus unpackStored(const RarMemberEntry& member, std::uint8_t** output);

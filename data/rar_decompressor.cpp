@@ -44,7 +44,7 @@ std::uint8_t* RarOutputBlock::release() {
 namespace {
 
 constexpr std::uint32_t kInputSize = 8192;
-constexpr std::uint32_t kInputPadding = 16;       // zeros behind the data for peeks
+constexpr std::uint32_t kInputPadding = 32;       // zeros behind the data for peeks
 constexpr std::uint32_t kSymbolRefillAt = 8162;   // refill before a symbol past this index
 constexpr std::uint32_t kTableRefillAt = 8167;    // refill before a code length past this index
 constexpr std::uint32_t kFlushMargin = 270;       // longest copy plus slack
@@ -146,6 +146,7 @@ inline int decodeSymbol(const rar::HuffmanDecoder& d, BitInput& input) {
 
 struct RarDecompressor::State {
   std::uint8_t* window = nullptr;
+  bool windowClean = false;  // all zeros, as allocated
   std::uint32_t unpackPos = 0;
   std::uint32_t writePos = 0;
   BitInput input;
@@ -167,9 +168,10 @@ struct RarDecompressor::State {
   int currentChannel = 0;
   int channelDelta = 0;
   rar::AudioChannel audio[rar::kMaxChannels];
+  RarDecodeStats stats;
 
   void resetState() {
-    std::memset(window, 0, rar::kWindowSize);
+    if (!windowClean) std::memset(window, 0, rar::kWindowSize);
     unpackPos = writePos = 0;
     std::memset(oldDistances, 0, sizeof oldDistances);
     oldDistanceIndex = lastDistance = lastLength = 0;
@@ -191,6 +193,7 @@ bool RarDecompressor::State::readTables() {
   input.refillIfPast(kTableRefillAt);
   const std::uint32_t head = input.peek16();
   audioMode = (head & 0x8000) != 0;
+  ++stats.tableBlocks;
   if ((head & 0x4000) == 0) std::memset(oldLengths, 0, sizeof oldLengths);
   input.skip(2);
   int tableSize;
@@ -199,6 +202,7 @@ bool RarDecompressor::State::readTables() {
     if (currentChannel >= channels) currentChannel = 0;
     input.skip(2);
     tableSize = rar::kAudioSymbols * channels;
+    ++stats.channelsUsed[channels];
   } else {
     tableSize = rar::kLzTableSize;
   }
@@ -298,6 +302,7 @@ void RarDecompressor::State::decodeLoop() {
           damaged = true;
           return;
         }
+        if (!audioMode) ++stats.audioToLz;
         continue;
       }
       rar::AudioChannel& channel = audio[currentChannel];
@@ -307,6 +312,7 @@ void RarDecompressor::State::decodeLoop() {
       unpackPos = (unpackPos + 1) & rar::kWindowMask;
       if (++currentChannel == channels) currentChannel = 0;
       --bytesToProduce;
+      ++stats.audioBytes;
       continue;
     }
 
@@ -315,7 +321,9 @@ void RarDecompressor::State::decodeLoop() {
       window[unpackPos] = static_cast<std::uint8_t>(symbol);
       unpackPos = (unpackPos + 1) & rar::kWindowMask;
       --bytesToProduce;
+      ++stats.literals;
     } else if (symbol >= rar::kSymbolMatch) {
+      ++stats.matches;
       const int slot = symbol - rar::kSymbolMatch;
       std::uint32_t length = rar::kLengthBase[slot] + 3;
       if (rar::kLengthBits[slot] > 0) length += input.take(rar::kLengthBits[slot]);
@@ -330,9 +338,12 @@ void RarDecompressor::State::decodeLoop() {
         damaged = true;
         return;
       }
+      if (audioMode) ++stats.lzToAudio;
     } else if (symbol == rar::kSymbolRepeatLast) {
+      ++stats.repeatLast;
       copy(lastLength, lastDistance);
     } else if (symbol < rar::kSymbolShortDistance) {
+      ++stats.oldDistances;
       const std::uint32_t distance =
           oldDistances[(oldDistanceIndex - static_cast<std::uint32_t>(symbol - 256)) & 3];
       const int slot = decodeSymbol(repeatCodes, input);
@@ -343,6 +354,7 @@ void RarDecompressor::State::decodeLoop() {
       if (distance >= 0x40000) ++length;
       copy(length, distance);
     } else {
+      ++stats.shortDistances;
       const int slot = symbol - rar::kSymbolShortDistance;
       const std::uint32_t distance =
           rar::kShortDistanceBase[slot] + 1 + input.take(rar::kShortDistanceBits[slot]);
@@ -368,7 +380,13 @@ bool RarDecompressor::allocate() {
     state_ = nullptr;
     return false;
   }
+  state_->windowClean = true;
   return true;
+}
+
+const RarDecodeStats& RarDecompressor::stats() const {
+  static const RarDecodeStats kNone;
+  return state_ != nullptr ? state_->stats : kNone;
 }
 
 RarDecodeResult RarDecompressor::unpack(RarSource& source, std::uint32_t packedSize,
@@ -383,8 +401,11 @@ RarDecodeResult RarDecompressor::unpack(RarSource& source, std::uint32_t packedS
     s.resetState();
     if (!s.readTables()) s.damaged = true;
   }
+  s.windowClean = false;  // from here on the window is written
   s.bytesToProduce = static_cast<std::int64_t>(unpackedSize) - 1;
   if (!s.damaged) s.decodeLoop();
+  // The last codes must lie inside the packed data too.
+  if (s.input.overrun()) s.damaged = true;
 
   if (!s.damaged) {
     // Tables for a member that continues this state may follow the last code.

@@ -44,6 +44,21 @@ enum class RarDecodeResult {
   NoMemory,
 };
 
+// How often each kind of code was decoded, summed over every member this
+// decompressor has unpacked (to show which parts of the method a stream uses).
+struct RarDecodeStats {
+  std::uint64_t literals = 0;
+  std::uint64_t repeatLast = 0;     // 256
+  std::uint64_t oldDistances = 0;   // 257–260
+  std::uint64_t shortDistances = 0; // 261–268
+  std::uint64_t matches = 0;        // 270–297
+  std::uint64_t tableBlocks = 0;    // every table block read
+  std::uint64_t lzToAudio = 0;      // switches inside a member (269 then a multimedia table)
+  std::uint64_t audioToLz = 0;      // (256 in multimedia mode then an LZ table)
+  std::uint64_t audioBytes = 0;
+  std::uint64_t channelsUsed[5] = {};  // audio table blocks per channel count
+};
+
 class RarDecompressor {
  public:
   RarDecompressor();
@@ -58,6 +73,8 @@ class RarDecompressor {
   // With a null output the bytes only feed the state (solid archives).
   RarDecodeResult unpack(RarSource& source, std::uint32_t packedSize, std::uint32_t unpackedSize,
                          bool continuesState, RarOutputBlock* output);
+
+  const RarDecodeStats& stats() const;
 
  private:
   struct State;

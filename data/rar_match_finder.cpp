@@ -6,14 +6,22 @@
 namespace data {
 namespace rar {
 
-MatchFinder::MatchFinder() : head_(1u << 16, 0), chain_(kMaxDistance + 1, 0), pairs_(1u << 16, 0) {}
+MatchFinder::MatchFinder() : head_(1u << kHashBits, 0), chain_(kMaxDistance + 1, 0), pairs_(1u << 16, 0) {}
 MatchFinder::~MatchFinder() = default;
 
 void MatchFinder::reset() {
   // Chain entries are written when their position is inserted, before any
-  // walk can reach them, so only the heads need clearing.
-  std::fill(head_.begin(), head_.end(), 0);
-  std::fill(pairs_.begin(), pairs_.end(), 0);
+  // walk can reach them, so only the heads need clearing; after a short
+  // stream, only the heads it used.
+  if (inserted_ < head_.size() / 8) {
+    for (std::size_t p = 0; p < inserted_; ++p) {
+      if (p + 3 <= size_) head_[hash3(data_ + p)] = 0;
+      if (p + 2 <= size_) pairs_[(data_[p] << 8) | data_[p + 1]] = 0;
+    }
+  } else {
+    std::fill(head_.begin(), head_.end(), 0);
+    std::fill(pairs_.begin(), pairs_.end(), 0);
+  }
   inserted_ = 0;
 }
 

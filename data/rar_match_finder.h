@@ -21,12 +21,15 @@ class MatchFinder {
   MatchFinder();
   virtual ~MatchFinder();
 
-  // The stream whose positions are searched; earlier positions of the same
-  // buffer that were inserted remain reachable (solid streams).
+  // The stream whose positions are searched, starting with no positions
+  // inserted. Within one stream, every inserted position stays reachable
+  // (solid streams continue over member boundaries).
   void setData(const std::uint8_t* data, std::size_t size) {
+    reset();
     data_ = data;
     size_ = size;
   }
+  // Forgets every inserted position.
   void reset();
 
   // Enters every position before `position` into the chains.
@@ -51,12 +54,14 @@ class MatchFinder {
   }
 
   static constexpr std::uint32_t kMaxDistance = 0xFFFFF;
-  static constexpr int kMaxChain = 64;
+  static constexpr int kMaxChain = 32;        // candidates tried per position
+  static constexpr std::uint32_t kNiceLength = 96;  // a match this long ends the search
+  static constexpr int kHashBits = 20;
 
  private:
   static std::uint32_t hash3(const std::uint8_t* p) {
     const std::uint32_t v = (static_cast<std::uint32_t>(p[0]) << 16) | (p[1] << 8) | p[2];
-    return (v * 2654435761u) >> 16;
+    return (v * 2654435761u) >> (32 - kHashBits);
   }
 
   const std::uint8_t* data_ = nullptr;
@@ -78,9 +83,8 @@ void MatchFinder::forEachMatch(std::size_t position, std::uint32_t maxLength, Vi
     const std::uint8_t* a = data_ + position;
     const std::uint8_t* b = data_ + candidate;
     if (a[0] == b[0] && a[1] == b[1] && a[2] == b[2]) {
-      if (!visit(matchLength(position, static_cast<std::uint32_t>(distance), maxLength),
-                 static_cast<std::uint32_t>(distance)))
-        return;
+      const std::uint32_t length = matchLength(position, static_cast<std::uint32_t>(distance), maxLength);
+      if (!visit(length, static_cast<std::uint32_t>(distance)) || length >= kNiceLength) return;
     }
     entry = chain_[candidate & kMaxDistance];
   }

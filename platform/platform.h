@@ -46,8 +46,8 @@ LocalTime localTime();
 // ---------------------------------------------------------- message boxes
 
 // Shows a modal message box with one OK button and writes the same text to
-// stderr. Returns when the user has dismissed it (at once where no display
-// is available).
+// stderr. Returns when the user has dismissed it — at once where no display
+// is available or VELTRANO_NO_MESSAGE_BOXES is set (unattended runs).
 void showMessageBox(const std::string& text, const std::string& caption);
 
 // --------------------------------------------------------------- displays

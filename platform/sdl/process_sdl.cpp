@@ -42,9 +42,11 @@ LocalTime localTime() {
 
 void showMessageBox(const std::string& text, const std::string& caption) {
   std::fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str());
-  // Without a display there is nobody to dismiss the box: stderr is enough.
+  // Without a display there is nobody to dismiss the box, and unattended runs
+  // (tests, headless renders) ask for none: stderr is enough.
   const char* display = std::getenv("DISPLAY");
-  if (!display || !*display) return;
+  const char* quiet = std::getenv("VELTRANO_NO_MESSAGE_BOXES");
+  if (!display || !*display || (quiet && *quiet && *quiet != '0')) return;
   SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, caption.c_str(), text.c_str(), nullptr);
 }
 

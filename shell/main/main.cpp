@@ -1,23 +1,22 @@
-// Program entry: hands argv to the shell with the jobs of each run mode.
-#include <cstdio>
+// Program entry: hands argv to the shell with the job of each run mode.
 #include <string>
 #include <vector>
 
+#include "shell/config_dialog.h"
 #include "shell/entry.h"
+#include "shell/preview.h"
+#include "shell/saver_run.h"
 
 int main(int argc, char** argv) {
   const std::vector<std::string> args(argv, argv + argc);
   shell::Jobs jobs;
-  jobs.saver = [](shell::SaverApp& app, const shell::LinuxOptions&) {
-    std::printf("veltrano: the saver would run on %u monitor(s)\n", app.monitorCount);
-    return 0;
-  };
+  jobs.saver = [](shell::SaverApp& app, const shell::LinuxOptions& options) { return shell::runSaver(app, options); };
   jobs.configure = [](shell::SaverApp& app) {
-    std::printf("veltrano: the configuration dialog would open (parent %u)\n", app.parentWindow);
+    shell::runConfigDialog(app.parentWindow);
     return 0;
   };
   jobs.preview = [](shell::SaverApp& app) {
-    std::printf("veltrano: the preview would draw into window %u\n", app.parentWindow);
+    shell::runPreview(app.parentWindow);
     return 0;
   };
   return shell::runEntry(args, jobs);

@@ -15,8 +15,6 @@ namespace {
 
 constexpr float kPi = 3.14159265f;
 
-bool isFinite(const Vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
-
 void expectVec(const Vec3& actual, const Vec3& expected, float tolerance) {
   EXPECT_NEAR(actual.x, expected.x, tolerance);
   EXPECT_NEAR(actual.y, expected.y, tolerance);

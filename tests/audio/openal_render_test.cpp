@@ -217,8 +217,8 @@ struct SceneRun {
 // exist, so that no output opens), and waits for all of them (20 s at most).
 void runScenes(std::vector<SceneRun>& runs) {
   for (SceneRun& run : runs) {
-    char pattern[] = "/tmp/veltrano-audio-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
+    std::string pattern = (fs::temp_directory_path() / "veltrano-audio-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     run.dir = pattern;
     const std::string wav = run.withDevice ? run.dir + "/out.wav" : run.dir + "/missing/out.wav";
     std::ofstream(run.dir + "/alsoft.conf")
@@ -281,7 +281,9 @@ void runScenes(std::vector<SceneRun>& runs) {
 
 void removeScenes(const std::vector<SceneRun>& runs) {
   if (::testing::Test::HasFailure() || std::getenv("VELTRANO_KEEP_AUDIO")) {
-    for (const SceneRun& run : runs) std::printf("scene %s kept in %s\n", run.name.c_str(), run.dir.c_str());
+    for (const SceneRun& run : runs) {
+      std::printf("scene %s kept in %s\n", run.name.c_str(), run.dir.c_str());
+    }
     return;
   }
   for (const SceneRun& run : runs) fs::remove_all(run.dir);

@@ -40,7 +40,8 @@ TEST(VorbisDecoder, DecodesRateLengthAndPitch) {
 
     const audiotest::Wave wave = asWave(sound);
     const audiotest::Span all{0, wave.frames()};
-    EXPECT_NEAR(audiotest::dominantFrequency(wave, all, c.frequency / 2, c.frequency * 2), c.frequency, 2.0);
+    EXPECT_NEAR(audiotest::dominantFrequency(wave, all, c.frequency / 2, c.frequency * 2),
+                c.frequency, 2.0);
     EXPECT_NEAR(audiotest::rms(wave, all.middle(0.8)), 0.5 / std::sqrt(2.0), 0.03);
   }
 }

@@ -22,8 +22,6 @@ void expectVec(const Vec3& actual, const Vec3& expected, float tolerance) {
   EXPECT_NEAR(actual.z, expected.z, tolerance);
 }
 
-bool isFinite(const Vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
-
 RacingLine loadedLine(const std::vector<Vec3>& points, const std::vector<float>& values = {}) {
   const std::vector<std::uint8_t> bytes = racingLineBytes(points, values);
   RacingLine line;
@@ -132,6 +130,9 @@ TEST(RacingLine, BadMembersLeaveADefaultLineWhoseFramesStayFinite) {
   const float inf = std::numeric_limits<float>::infinity();
   std::memcpy(&nanPoint[100 * 16 + 4], &nan, 4);
   std::memcpy(&infValue[232 * 16 + 12], &inf, 4);
+  std::vector<std::uint8_t> huge = good;
+  const float beyond = 2e9f;
+  std::memcpy(&huge[7 * 16 + 8], &beyond, 4);
   struct Case {
     const char* name;
     std::vector<std::uint8_t> bytes;
@@ -142,6 +143,7 @@ TEST(RacingLine, BadMembersLeaveADefaultLineWhoseFramesStayFinite) {
       {"half", std::vector<std::uint8_t>(good.begin(), good.begin() + good.size() / 2)},
       {"NaN coordinate", nanPoint},
       {"infinite scalar", infValue},
+      {"coordinate beyond the limit", huge},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

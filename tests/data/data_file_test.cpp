@@ -91,8 +91,9 @@ TEST(DataFile, ReadItemsAndSeekOrigins) {
   file.read(&byte, 1);
   EXPECT_TRUE(file.atEnd());
 
-  // A huge read saturates the position instead of wrapping into the data.
-  file.seek(2, 0);
+  // A huge read from the end saturates the position instead of wrapping
+  // back into the data (where 16 + 0xFFFFFFFF would land).
+  file.seek(0, 2);
   file.read(&byte, 0xFFFFFFFFu);
   EXPECT_TRUE(file.atEnd());
 }
@@ -126,6 +127,32 @@ TEST(DataFile, OpensMembersFromTheArchiveAndReleases) {
 
   setArchivePath(dir.path() + "/absent.rar");
   EXPECT_FALSE(file.open("land.txt"));
+  setArchivePath(previous);
+}
+
+TEST(DataFile, CompressedMembersAndARewrittenArchive) {
+  ScratchDir dir("data_file_rewrite");
+  const std::string archive = dir.path() + "/data.rar";
+  std::string text;
+  for (int i = 0; i < 500; ++i) text += "texture textures\\car" + std::to_string(i % 7) + ".jpg\r\n";
+  const std::vector<std::uint8_t> bytes(text.begin(), text.end());
+  ASSERT_TRUE(writeRarArchive(archive, {{"technique\\car.txt", bytes}}, RarWriteOptions{}));
+  ASSERT_LT(readWholeFile(archive).size(), bytes.size() / 4) << "the member should be compressed";
+  const std::string previous = archivePath();
+  setArchivePath(archive);
+
+  DataFile file;
+  ASSERT_TRUE(file.open("technique\\car.txt"));
+  EXPECT_EQ(std::vector<std::uint8_t>(file.data(), file.data() + file.size()), bytes);
+  std::string line;
+  EXPECT_TRUE(file.readLine(line));
+  EXPECT_EQ(line, "texture textures\\car0.jpg");
+
+  // The same path written again with other contents is read afresh.
+  ASSERT_TRUE(writeRarArchive(archive, {{"technique\\car.txt", {'n', 'e', 'w'}}}, RarWriteOptions{}));
+  DataFile again;
+  ASSERT_TRUE(again.open("technique\\car.txt"));
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(again.data()), again.size()), "new");
   setArchivePath(previous);
 }
 

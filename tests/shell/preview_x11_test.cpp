@@ -62,6 +62,7 @@ int ignoreXError(Display*, XErrorEvent*) { return 0; }
 class Preview : public ::testing::Test {
  protected:
   void SetUp() override {
+    unsetenv("VELTRANO_NO_MESSAGE_BOXES");  // these tests dismiss the box as a user would
     previousHandler_ = XSetErrorHandler(ignoreXError);
     display_ = XOpenDisplay(nullptr);
     ASSERT_NE(display_, nullptr) << "needs a display (run under Xvfb)";

@@ -162,6 +162,8 @@ int createArchive(const std::string& archive, const std::string& directory, cons
   std::vector<data::RarMemberInput> members;
   for (fs::recursive_directory_iterator it(directory, error), end; !error && it != end; it.increment(error)) {
     if (!it->is_regular_file(error)) continue;
+    std::error_code same;
+    if (fs::equivalent(it->path(), archive, same)) continue;  // an earlier run's output
     std::string name = fs::relative(it->path(), directory, error).generic_string();
     std::replace(name.begin(), name.end(), '/', '\\');
     if (name.size() > data::rar::kMaxMemberName) {

@@ -1,0 +1,108 @@
+// Composition scripts; see composition_script.h.
+#include "content/composition_script.h"
+
+#include "content/line_scan.h"
+#include "data/data_file.h"
+
+namespace content {
+namespace {
+
+// Reads one line of a group into `group`; ignores lines it does not know.
+void readGroupLine(const std::string& line, GroupDescription& group) {
+  GroupLine entry;
+  if (startsWith(line, "technique")) {
+    entry.kind = GroupLine::Kind::Technique;
+    if (LineScan(line).literal("technique ").word(entry.name).conversions() == 1) group.lines.push_back(entry);
+  } else if (startsWith(line, "mesh")) {
+    entry.kind = GroupLine::Kind::Mesh;
+    int ignored = 0;
+    if (LineScan(line).literal("mesh ").word(entry.name).integer(ignored).conversions() >= 1) {
+      group.lines.push_back(entry);
+    }
+  } else if (startsWith(line, "collect")) {
+    entry.kind = GroupLine::Kind::Collect;
+    if (LineScan(line).literal("collect ").word(entry.name).integer(entry.count).conversions() == 2) {
+      group.lines.push_back(entry);
+    }
+  }
+}
+
+}  // namespace
+
+std::vector<GroupDescription> readCompositionScript(data::DataFile& file) {
+  std::vector<GroupDescription> groups;
+  std::string line;
+  // Every line delivered is looked at, a last one without a line feed too.
+  bool more = file.readLine(line);
+  if (startsWith(line, "end")) return groups;  // the title line
+  while (more) {
+    more = file.readLine(line);
+    if (startsWith(line, "end")) break;
+    if (!startsWith(line, "render")) continue;
+    GroupDescription group;
+    bool closed = false;
+    while (more && !closed) {
+      more = file.readLine(line);
+      if (startsWith(line, "}")) {
+        closed = true;
+      } else {
+        readGroupLine(line, group);
+      }
+    }
+    if (closed) groups.push_back(std::move(group));
+  }
+  return groups;
+}
+
+std::vector<std::string> collectNames(const std::string& prefix, int count) {
+  std::vector<std::string> names;
+  for (int i = 1; i <= count; ++i) names.push_back(prefix + (i < 10 ? "0" : "") + std::to_string(i));
+  return names;
+}
+
+void MeshList::add(const std::string& name) {
+  meshes.emplace_back();
+  meshes.back().load(name);
+}
+
+void MeshList::reserve(int n) {
+  if (n > 0) meshes.reserve(meshes.size() + static_cast<std::size_t>(n));
+}
+
+void MeshList::draw() const {
+  for (const Mesh& mesh : meshes) mesh.draw();
+}
+
+void CompositionScript::load(const std::string& name) {
+  data::DataFile file;
+  file.open(name);
+  const std::vector<GroupDescription> descriptions = readCompositionScript(file);
+  file.release();
+  for (const GroupDescription& description : descriptions) {
+    groups.emplace_back();
+    RenderGroup& group = groups.back();
+    for (const GroupLine& line : description.lines) {
+      switch (line.kind) {
+        case GroupLine::Kind::Technique:
+          group.technique.load(line.name);
+          break;
+        case GroupLine::Kind::Mesh:
+          group.meshes.add(line.name);
+          break;
+        case GroupLine::Kind::Collect:
+          group.meshes.reserve(line.count);
+          for (const std::string& mesh : collectNames(line.name, line.count)) group.meshes.add(mesh);
+          break;
+      }
+    }
+  }
+}
+
+void CompositionScript::draw() const {
+  for (const RenderGroup& group : groups) {
+    group.technique.apply();
+    group.meshes.draw();
+  }
+}
+
+}  // namespace content

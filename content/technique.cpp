@@ -1,0 +1,118 @@
+// Technique files and their GL state; see technique.h.
+#include "content/technique.h"
+
+#include "content/line_scan.h"
+#include "data/data_file.h"
+#include "render/render_state.h"
+
+namespace content {
+namespace {
+
+// Acts on every keyword the line starts with (a line can usefully match one).
+// `number` is the file's shared %d variable.
+void readLine(const std::string& line, int& number, Technique& t, std::vector<TextureRequest>& textures) {
+  if (startsWith(line, "alphablend")) {
+    t.blend = true;
+    t.blendMode = 0;
+  }
+  if (startsWith(line, "addblend")) {
+    t.blend = true;
+    t.blendMode = 1;
+  }
+  if (startsWith(line, "multblend")) {
+    t.blend = true;
+    t.blendMode = 2;
+  }
+  if (startsWith(line, "texture")) {
+    std::string name;
+    LineScan(line).literal("texture ").integer(number).literal(" ").word(name);
+    // The record has two slots; any other slot number is ignored.
+    if (number == 0 || number == 1) {
+      t.textured = true;
+      if (number > 0) t.secondTexture = true;
+      if (!name.empty()) textures.push_back({number, name});
+    }
+  }
+  if (startsWith(line, "pass")) {
+    LineScan(line).literal("pass ").integer(number);
+    if (number > 0) {
+      t.depthWrite = false;
+    } else {
+      t.firstPass = true;
+    }
+  }
+  if (startsWith(line, "2sided")) t.twoSided = true;
+  if (startsWith(line, "lighted")) t.lighted = true;
+  if (startsWith(line, "alpha test")) t.alphaTest = true;
+  if (startsWith(line, "tiled")) {
+    LineScan(line).literal("tiled ").integer(number);
+    t.tiled = true;
+    t.tileCount = number;
+  }
+  if (startsWith(line, "depth test")) t.depthTest = false;
+  if (startsWith(line, "depth write")) t.depthWrite = false;
+}
+
+}  // namespace
+
+std::vector<TextureRequest> readTechnique(data::DataFile& file, Technique& technique) {
+  std::vector<TextureRequest> textures;
+  int number = 0;
+  std::string line;
+  bool more = true;
+  // A last line without a line feed is read too (readLine then returns false).
+  while (more) {
+    more = file.readLine(line);
+    readLine(line, number, technique, textures);
+    if (startsWith(line, "end")) break;
+  }
+  return textures;
+}
+
+void Technique::load(const std::string& name) {
+  data::DataFile file;
+  if (!file.open("technique\\" + name)) return;
+  for (const TextureRequest& request : readTechnique(file, *this)) textures[request.slot].load(request.name);
+}
+
+void Technique::apply() const {
+  render::setLighting(lighted);
+  render::setBlending(blend);
+  switch (blendMode) {
+    case 0: render::blendAlpha(); break;
+    case 1: render::blendAdditive(); break;
+    case 2: render::blendMultiplicative(); break;
+    default: break;
+  }
+  render::resetTextureUnits();
+  render::resetTextureMatrix();
+  render::colorWhite();
+  if (tiled) {
+    render::selectMatrix(0);
+    render::scaleUniform(static_cast<float>(tileCount));
+    render::selectMatrix(1);
+  }
+  render::setCulling(!twoSided);
+  if (textured) {
+    render::setTexture2D(true);
+    textures[0].bind();
+    if (secondTexture) {
+      render::useTextureUnit(1);
+      render::resetTextureMatrix();
+      textures[1].bind();
+      render::setTextureEnvModulate();
+    }
+  } else {
+    render::setTexture2D(false);
+  }
+  render::setDepthTest(depthTest);
+  render::setDepthWrite(depthWrite);
+  render::setAlphaTest(alphaTest);
+  if (firstPass) {
+    render::depthFunctionLess();
+  } else {
+    render::depthFunctionLessEqual();
+  }
+}
+
+}  // namespace content

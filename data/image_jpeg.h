@@ -1,0 +1,39 @@
+// The JPEG loader: decodes an archive member with libjpeg (the IJG 6b
+// interface) into rows of R, G, B bytes (one grey byte per pixel for
+// greyscale files), bottom row first as OpenGL expects. No OpenGL here.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <limits>
+#include <string>
+#include <vector>
+
+namespace data {
+
+struct Image {
+  std::int32_t rowBytes = 0;          // width × components
+  std::int32_t width = 0;             // pixels per row
+  std::int32_t height = 0;            // rows
+  std::vector<std::uint8_t> pixels;   // rowBytes × height; row 0 is the picture's bottom row
+
+  // Bytes per pixel: 3 for colour, 1 for greyscale (0 while empty).
+  int components() const { return width > 0 ? rowBytes / width : 0; }
+};
+
+constexpr std::uint64_t kAnyPixelCount = std::numeric_limits<std::uint64_t>::max();
+
+// Decodes a whole JPEG file held in memory. False when libjpeg meets a fatal
+// error, when the picture has more than maxPixels pixels, or when its pixels
+// would not fit the record's 32-bit sizes; `image` is then left as it was.
+// Data that ends early is decoded as far as it goes, never read past.
+bool decodeJpeg(const std::uint8_t* bytes, std::size_t size, Image& image,
+                std::uint64_t maxPixels = kAnyPixelCount);
+
+// Reads "name" (a full member name such as "textures\sky.jpg") from the
+// archive and decodes it. A missing member shows "ARCH:Can't load JPG file:
+// NAME" (caption "Error") and gives false; a file libjpeg cannot decode gives
+// false silently. `image` is left as it was on failure.
+bool loadJpeg(const std::string& name, Image& image);
+
+}  // namespace data

@@ -1,0 +1,69 @@
+// A minimal platform for the fuzz targets; see fuzz_platform.h.
+#include "fuzz/support/fuzz_platform.h"
+
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+
+#include "platform/platform.h"
+
+namespace fuzzsupport {
+
+const std::string& configFolder() {
+  static const std::string folder = [] {
+    char pattern[] = "/tmp/veltrano_fuzz_XXXXXX";
+    const char* made = ::mkdtemp(pattern);
+    return std::string(made ? made : "/tmp");
+  }();
+  return folder;
+}
+
+}  // namespace fuzzsupport
+
+namespace platform {
+
+std::string executablePath() { return ""; }
+bool changeDirectory(const std::string& folder) { return ::chdir(folder.c_str()) == 0; }
+std::string userConfigFolder() { return fuzzsupport::configFolder(); }
+
+std::int64_t performanceCounter() {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+std::int64_t performanceFrequency() { return 1000000000; }
+LocalTime localTime() { return {}; }
+
+void showMessageBox(const std::string& text, const std::string& caption) {
+  std::fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str());
+}
+
+std::vector<DisplayDevice> displayDevices() { return {}; }
+bool desktopMode(DisplayMode&) { return false; }
+std::vector<DisplayMode> displayModes() { return {}; }
+std::uintptr_t desktopRootWindow() { return 0; }
+
+Window createWindow(const WindowRequest&) { return 0; }
+void showWindow(Window, bool) {}
+void destroyWindow(Window) {}
+void drawableSize(Window, int& width, int& height) { width = height = 0; }
+
+bool pollMessage(Message&) { return false; }
+void postQuit() {}
+void showCursor(bool) {}
+void warpCursor(Window, int, int) {}
+
+bool createGlContext(Window) { return false; }
+void deleteGlContext() {}
+void swapBuffers() {}
+bool setSwapInterval(int) { return false; }
+void* glProcAddress(const char*) { return nullptr; }
+std::string windowSystemExtensions() { return ""; }
+
+bool getGammaRamp(Window, GammaRamp&) { return false; }
+bool setGammaRamp(Window, const GammaRamp&) { return false; }
+
+bool openWebAddress(const std::string&) { return false; }
+
+}  // namespace platform

@@ -1,0 +1,106 @@
+// Compiled car meshes; see compiled_mesh.h. Counts are checked against the
+// bytes left before anything is allocated, and every index against the
+// array it points into, so a damaged file is rejected whole.
+#include "render/compiled_mesh.h"
+
+#include <GL/gl.h>
+
+#include "data/byte_reader.h"
+#include "data/data_file.h"
+#include "gfx/gl_extensions.h"
+#include "render/render_state.h"
+
+namespace render {
+namespace {
+
+bool readFloats(data::ByteReader& in, std::vector<float>& out, std::int64_t count) {
+  if (!in.has(static_cast<std::uint64_t>(count) * 4)) return false;
+  out.resize(static_cast<std::size_t>(count));
+  return in.floats(out.data(), out.size());
+}
+
+// Reads count indices, each of which must lie in [0, limit).
+bool readIndices(data::ByteReader& in, std::vector<std::int32_t>& out, std::int64_t count, std::int32_t limit) {
+  if (!in.has(static_cast<std::uint64_t>(count) * 4)) return false;
+  out.resize(static_cast<std::size_t>(count));
+  if (!in.integers(out.data(), out.size())) return false;
+  for (std::int32_t index : out) {
+    if (index < 0 || index >= limit) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool parseCompiledMesh(const std::uint8_t* bytes, std::size_t size, bool twoTextureSets, CompiledMeshData& data) {
+  data = CompiledMeshData{};
+  if (size == 0) return true;  // a missing member: every count stays 0
+  data::ByteReader in(bytes, size);
+  std::int32_t vertexCount = 0, faceCount = 0, textureCount = 0, textureCount2 = 0;
+  if (!in.i32(vertexCount) || !in.i32(faceCount) || !in.i32(textureCount)) return false;
+  if (twoTextureSets && !in.i32(textureCount2)) return false;
+  if (vertexCount < 0 || faceCount < 0 || textureCount < 0 || textureCount2 < 0) return false;
+
+  const std::int64_t corners = static_cast<std::int64_t>(faceCount) * 3;
+  if (!readFloats(in, data.vertices, static_cast<std::int64_t>(vertexCount) * 3) ||
+      !readIndices(in, data.faces, corners, vertexCount) ||
+      !readIndices(in, data.textureFaces, corners, textureCount) ||
+      !readFloats(in, data.textureVertices, static_cast<std::int64_t>(textureCount) * 2)) {
+    return false;
+  }
+  if (twoTextureSets && (!readIndices(in, data.textureFaces2, corners, textureCount2) ||
+                         !readFloats(in, data.textureVertices2, static_cast<std::int64_t>(textureCount2) * 2))) {
+    return false;
+  }
+  return readFloats(in, data.normals, corners * 3);
+}
+
+std::string compiledMeshMemberName(const std::string& sourceName) {
+  const std::string::size_type keep = sourceName.size() >= 3 ? sourceName.size() - 3 : 0;
+  return "meshes\\" + sourceName.substr(0, keep) + "dat";
+}
+
+void compileCompiledMesh(std::uint32_t list, const CompiledMeshData& data, bool twoTextureSets) {
+  // Two sets need the multitexture entry point; without it the first set
+  // still goes out as the ordinary texture coordinate.
+  const auto multiTexCoord = gfx::glExtensions().glMultiTexCoord2fARB;
+  const bool twoSets = twoTextureSets && multiTexCoord != nullptr && !data.textureFaces2.empty();
+  selectMatrix(1);
+  pushMatrix();
+  loadIdentity();
+  glNewList(list, GL_COMPILE);
+  glBegin(GL_TRIANGLES);
+  for (std::size_t corner = 0; corner < data.faces.size(); ++corner) {
+    const float* normal = &data.normals[3 * corner];
+    glNormal3f(normal[0], normal[1], normal[2]);
+    const float* uv = &data.textureVertices[2 * static_cast<std::size_t>(data.textureFaces[corner])];
+    if (twoSets) {
+      const float* uv2 = &data.textureVertices2[2 * static_cast<std::size_t>(data.textureFaces2[corner])];
+      multiTexCoord(GL_TEXTURE0_ARB, uv[0], uv[1]);
+      multiTexCoord(GL_TEXTURE1_ARB, uv2[0], uv2[1]);
+    } else {
+      glTexCoord2f(uv[0], uv[1]);
+    }
+    const float* position = &data.vertices[3 * static_cast<std::size_t>(data.faces[corner])];
+    glVertex3f(position[0], position[1], position[2]);
+  }
+  glEnd();
+  glEndList();
+  popMatrix();
+  glFinish();
+}
+
+void CompiledMesh::load(const std::string& name, bool twoTextureSets) {
+  data::DataFile file;
+  file.open(compiledMeshMemberName(name));
+  CompiledMeshData data;
+  if (!parseCompiledMesh(file.data(), file.size(), twoTextureSets, data)) data = CompiledMeshData{};
+  file.release();
+
+  const GLuint newList = glGenLists(1);
+  if (newList == 0) return;
+  compileCompiledMesh(newList, data, twoTextureSets);
+  list = newList;
+}
+
+}  // namespace render

@@ -1,0 +1,51 @@
+// The loading screen; see loading_screen.h.
+#include "render/loading_screen.h"
+
+#include <GL/gl.h>
+
+#include "data/texture.h"
+#include "platform/platform.h"
+#include "render/render_state.h"
+
+namespace render {
+namespace {
+
+GLuint g_unitQuad = 0;
+data::Texture g_loadingImage;
+
+}  // namespace
+
+void prepareLoadingScreen() {
+  g_unitQuad = glGenLists(1);
+  glNewList(g_unitQuad, GL_COMPILE);
+  glBegin(GL_TRIANGLE_STRIP);
+  glTexCoord2f(0, 0);
+  glVertex3f(-1, -1, 0);
+  glTexCoord2f(0, 1);
+  glVertex3f(-1, 1, 0);
+  glTexCoord2f(1, 0);
+  glVertex3f(1, -1, 0);
+  glTexCoord2f(1, 1);
+  glVertex3f(1, 1, 0);
+  glEnd();
+  glEndList();
+  glFinish();
+  g_loadingImage.load("load.jpg");
+}
+
+void drawLoadingScreen() {
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  setLighting(false);
+  beginOverlay2D();
+  colorWhite();
+  g_loadingImage.bind();
+  translate(anim::Vec3(400, 300, 0));
+  scale(anim::Vec3(100, 25, 1));
+  glCallList(g_unitQuad);
+  setLighting(true);
+  glFinish();
+  endOverlay2D();
+  platform::swapBuffers();
+}
+
+}  // namespace render

@@ -1,0 +1,182 @@
+// The render-state functions; see render_state.h.
+#include "render/render_state.h"
+
+#include <GL/gl.h>
+
+#include "gfx/gl_extensions.h"
+
+namespace render {
+namespace {
+
+void enable(GLenum capability, bool on) {
+  if (on) {
+    glEnable(capability);
+  } else {
+    glDisable(capability);
+  }
+}
+
+void activeUnit(int unit) { gfx::glExtensions().glActiveTextureARB(GL_TEXTURE0_ARB + unit); }
+
+}  // namespace
+
+void colorWhite() { glColor4f(1, 1, 1, 1); }
+void colorWithAlpha(const anim::Vec3& rgb, float alpha) { glColor4f(rgb.x, rgb.y, rgb.z, alpha); }
+void colorRgb(const anim::Vec3& rgb) { glColor3fv(&rgb.x); }
+
+void setCulling(bool on) { enable(GL_CULL_FACE, on); }
+void setBlending(bool on) { enable(GL_BLEND, on); }
+void setDepthWrite(bool on) { glDepthMask(on ? GL_TRUE : GL_FALSE); }
+void setDepthTest(bool on) { enable(GL_DEPTH_TEST, on); }
+void setLighting(bool on) { enable(GL_LIGHTING, on); }
+void setTexture2D(bool on) { enable(GL_TEXTURE_2D, on); }
+
+void setAlphaTest(bool on) {
+  enable(GL_ALPHA_TEST, on);
+  if (on) glAlphaFunc(GL_GREATER, 0.4f);
+}
+
+void blendAdditive() { glBlendFunc(GL_SRC_ALPHA, GL_ONE); }
+void blendAlpha() { glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA); }
+void blendMultiplicative() { glBlendFunc(GL_DST_COLOR, GL_ZERO); }
+void depthFunctionLess() { glDepthFunc(GL_LESS); }
+void depthFunctionLessEqual() { glDepthFunc(GL_LEQUAL); }
+
+void pushMatrix() { glPushMatrix(); }
+void popMatrix() { glPopMatrix(); }
+void loadIdentity() { glLoadIdentity(); }
+void translate(const anim::Vec3& v) { glTranslatef(v.x, v.y, v.z); }
+void scaleUniform(float s) { glScalef(s, s, s); }
+void scale(const anim::Vec3& v) { glScalef(v.x, v.y, v.z); }
+void rotate(const anim::Vec3& axis, float degrees) { glRotatef(degrees, axis.x, axis.y, axis.z); }
+
+void selectMatrix(int which) {
+  switch (which) {
+    case 0: glMatrixMode(GL_TEXTURE); break;
+    case 1: glMatrixMode(GL_MODELVIEW); break;
+    case 2: glMatrixMode(GL_PROJECTION); break;
+    default: break;
+  }
+}
+
+void resetTextureMatrix() {
+  glMatrixMode(GL_TEXTURE);
+  glLoadIdentity();
+  glMatrixMode(GL_MODELVIEW);
+}
+
+void applyOrientation(const anim::Vec3& row0, const anim::Vec3& row1, const anim::Vec3& row2) {
+  const GLfloat m[16] = {
+      row0.x, row0.y, row0.z, 0,  // column 0: where the model's x axis goes
+      row1.x, row1.y, row1.z, 0,  // column 1: y
+      row2.x, row2.y, row2.z, 0,  // column 2: z
+      0,      0,      0,      1,
+  };
+  glMultMatrixf(m);
+}
+
+void loadCameraCubeMatrix() {
+  GLfloat m[16];
+  glPushMatrix();
+  glRotatef(-90, 1, 0, 0);
+  glGetFloatv(GL_MODELVIEW_MATRIX, m);
+  glPopMatrix();
+  GLfloat t[16];
+  for (int i = 0; i < 4; ++i) {
+    for (int j = 0; j < 4; ++j) t[4 * i + j] = m[4 * j + i];
+  }
+  glMatrixMode(GL_TEXTURE);
+  glLoadMatrixf(t);
+  glMatrixMode(GL_MODELVIEW);
+}
+
+void setSpecular(const anim::Vec3& rgb) {
+  const GLfloat colour[4] = {rgb.x, rgb.y, rgb.z, 1};
+  glMaterialfv(GL_FRONT, GL_SPECULAR, colour);
+}
+
+void setShininess(float s) { glMaterialf(GL_FRONT, GL_SHININESS, s); }
+
+void useTextureUnit(int unit) {
+  activeUnit(unit);
+  glEnable(GL_TEXTURE_2D);
+}
+
+void resetTextureUnits() {
+  activeUnit(0);
+  glDisable(GL_TEXTURE_2D);
+  activeUnit(1);
+  glDisable(GL_TEXTURE_2D);
+  activeUnit(0);
+  glEnable(GL_TEXTURE_2D);
+}
+
+void setTextureEnvModulate() { glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE); }
+
+void setSphereMap(bool on) {
+  if (on) {
+    glEnable(GL_TEXTURE_GEN_S);
+    glEnable(GL_TEXTURE_GEN_T);
+    glTexGeni(GL_S, GL_TEXTURE_GEN_MODE, GL_SPHERE_MAP);
+    glTexGeni(GL_T, GL_TEXTURE_GEN_MODE, GL_SPHERE_MAP);
+  } else {
+    glDisable(GL_TEXTURE_GEN_S);
+    glDisable(GL_TEXTURE_GEN_T);
+  }
+}
+
+void setCubeReflection(bool on) {
+  if (on) {
+    glEnable(GL_TEXTURE_CUBE_MAP_ARB);
+    glTexGeni(GL_S, GL_TEXTURE_GEN_MODE, GL_REFLECTION_MAP_ARB);
+    glTexGeni(GL_T, GL_TEXTURE_GEN_MODE, GL_REFLECTION_MAP_ARB);
+    glTexGeni(GL_R, GL_TEXTURE_GEN_MODE, GL_REFLECTION_MAP_ARB);
+    glEnable(GL_TEXTURE_GEN_S);
+    glEnable(GL_TEXTURE_GEN_T);
+    glEnable(GL_TEXTURE_GEN_R);
+  } else {
+    glDisable(GL_TEXTURE_GEN_S);
+    glDisable(GL_TEXTURE_GEN_T);
+    glDisable(GL_TEXTURE_GEN_R);
+    glDisable(GL_TEXTURE_CUBE_MAP_ARB);
+  }
+}
+
+void vertex(const anim::Vec3& v) { glVertex3fv(&v.x); }
+void texCoord(const anim::Vec3& uv) { glTexCoord2fv(&uv.x); }
+
+void beginOverlay2D() {
+  glDisable(GL_DEPTH_TEST);
+  glMatrixMode(GL_PROJECTION);
+  glPushMatrix();
+  glLoadIdentity();
+  glOrtho(0, 800, 0, 600, -1, 1);
+  glMatrixMode(GL_MODELVIEW);
+  glPushMatrix();
+  glLoadIdentity();
+}
+
+void endOverlay2D() {
+  glPopMatrix();
+  glMatrixMode(GL_PROJECTION);
+  glPopMatrix();
+  glMatrixMode(GL_MODELVIEW);
+  glEnable(GL_DEPTH_TEST);
+}
+
+void drawTexturedRect(float x, float y, float w, float h, float inset) {
+  const double low = inset;
+  const double high = 1.0 - inset;
+  glBegin(GL_QUADS);
+  glTexCoord2d(low, low);
+  glVertex2f(x, y);
+  glTexCoord2d(high, low);
+  glVertex2f(x + w, y);
+  glTexCoord2d(high, high);
+  glVertex2f(x + w, y + h);
+  glTexCoord2d(low, high);
+  glVertex2f(x, y + h);
+  glEnd();
+}
+
+}  // namespace render

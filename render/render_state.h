@@ -1,0 +1,90 @@
+// The render-state functions: every change of OpenGL state made by the
+// drawing code goes through one of these. Each wraps a few OpenGL 1.x calls
+// with fixed values, so passes read as sequences of named state changes.
+// They keep no state of their own and act on the current context (and, for
+// matrix operations, on the current matrix stack). The texture-unit
+// functions need the extension loader to have run.
+#pragma once
+
+#include "anim/vec3.h"
+
+namespace render {
+
+// ------------------------------------------------------------------ colour
+void colorWhite();                                    // (1, 1, 1, 1)
+void colorWithAlpha(const anim::Vec3& rgb, float alpha);
+void colorRgb(const anim::Vec3& rgb);
+
+// -------------------------------------------------------------- switches
+void setCulling(bool on);      // GL_CULL_FACE
+void setBlending(bool on);     // GL_BLEND
+void setDepthWrite(bool on);   // depth mask
+void setDepthTest(bool on);    // GL_DEPTH_TEST
+void setLighting(bool on);     // GL_LIGHTING
+void setTexture2D(bool on);    // GL_TEXTURE_2D on the active unit
+void setAlphaTest(bool on);    // GL_ALPHA_TEST; when on, passes alpha > 0.4
+
+// ---------------------------------------------------- blending and depth
+void blendAdditive();          // (GL_SRC_ALPHA, GL_ONE)
+void blendAlpha();             // (GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA)
+void blendMultiplicative();    // (GL_DST_COLOR, GL_ZERO)
+void depthFunctionLess();      // GL_LESS: a first pass
+void depthFunctionLessEqual(); // GL_LEQUAL: later passes over the same depth
+
+// ---------------------------------------------------------------- matrices
+void pushMatrix();
+void popMatrix();
+void loadIdentity();
+void translate(const anim::Vec3& v);
+void scaleUniform(float s);
+void scale(const anim::Vec3& v);
+void rotate(const anim::Vec3& axis, float degrees);
+// 0 texture, 1 model-view, 2 projection; any other value does nothing.
+void selectMatrix(int which);
+// Identity on the active unit's texture matrix; leaves GL_MODELVIEW selected.
+void resetTextureMatrix();
+
+// Multiplies the current matrix by the rotation whose upper-left 3 × 3 block
+// has the three rows as its columns: the model's x, y and z axes go to
+// row0, row1 and row2 (a car passes its right, forward and up vectors).
+void applyOrientation(const anim::Vec3& row0, const anim::Vec3& row1, const anim::Vec3& row2);
+
+// Loads the texture matrix that turns eye-space reflection vectors into the
+// fixed world frame of the cube map: the transpose of the model-view matrix
+// (the camera, at the time of the call) turned −90 degrees about x. The
+// model-view matrix is left exactly as it was, and selected.
+void loadCameraCubeMatrix();
+
+// --------------------------------------------------------------- materials
+void setSpecular(const anim::Vec3& rgb);   // front faces, alpha 1
+void setShininess(float s);                // front faces
+
+// ---------------------------------------------------------------- textures
+// Makes texture unit `unit` (0 or 1) active and enables 2D texturing on it.
+void useTextureUnit(int unit);
+// Disables 2D texturing on units 0 and 1 and leaves unit 0 active with 2D
+// texturing enabled.
+void resetTextureUnits();
+// GL_MODULATE on the active unit.
+void setTextureEnvModulate();
+// Sphere-map coordinate generation for s and t.
+void setSphereMap(bool on);
+// Cube-map reflection: coordinate generation for s, t and r and the cube-map target.
+void setCubeReflection(bool on);
+
+// ------------------------------------------------------------- immediate
+void vertex(const anim::Vec3& v);
+void texCoord(const anim::Vec3& uv);   // x and y used
+
+// ----------------------------------------------------------- 2D overlays
+// An 800 × 600 space with the origin at the bottom left, whatever the
+// window's size; depth testing off. Pair with endOverlay2D, which restores
+// both matrices and always turns depth testing back on.
+void beginOverlay2D();
+void endOverlay2D();
+
+// One textured quad with corners (x, y) and (x + w, y + h), the texture
+// mapped from (inset, inset) to (1 − inset, 1 − inset); overlay units.
+void drawTexturedRect(float x, float y, float w, float h, float inset);
+
+}  // namespace render

@@ -1,0 +1,120 @@
+// Frame composition: what each frame draws and in which order — sky,
+// landscape, cars, the second composition, sun and flare, the race-restart
+// transition, the overlays — and the snapshot the transition shows.
+#include "shell/frame.h"
+
+#include <GL/gl.h>
+
+#include "anim/camera_director.h"
+#include "anim/frustum.h"
+#include "render/car.h"
+#include "render/car_drawing.h"
+#include "render/landscape.h"
+#include "render/render_state.h"
+#include "render/sun_flare.h"
+#include "render/transition.h"
+#include "render/text_overlay.h"
+#include "shell/scene.h"
+#include "shell/scene_objects.h"
+#include "shell/settings.h"
+
+namespace shell {
+namespace {
+
+FpsCounter g_fps;
+int g_width = 0;
+int g_height = 0;
+
+void setMaterial() {
+  const GLfloat diffuse[4] = {1, 1, 1, 1};
+  const GLfloat ambient[4] = {0, 0, 0, 0};
+  const GLfloat specular[4] = {0.009f, 0.009f, 0.001f, 1};
+  glMaterialfv(GL_FRONT_AND_BACK, GL_DIFFUSE, diffuse);
+  glMaterialfv(GL_FRONT_AND_BACK, GL_AMBIENT, ambient);
+  glMaterialfv(GL_FRONT_AND_BACK, GL_SPECULAR, specular);
+  glMaterialf(GL_FRONT_AND_BACK, GL_SHININESS, 56.5f);
+}
+
+// Steps 1 to 11: the 3D scene from the camera, up to the sun and its flare.
+void drawScene() {
+  render::setDepthWrite(true);
+  glClear(GL_DEPTH_BUFFER_BIT);  // the sky dome covers every pixel
+  render::blendAlpha();
+  setMaterial();
+  render::loadIdentity();
+  anim::CameraDirector& camera = anim::cameraDirector();
+  camera.apply();
+
+  SceneObjects& scene = sceneObjects();
+  render::pushMatrix();
+  render::translate(camera.position);
+  scene.skyTexture.bind();
+  render::setDepthTest(false);
+  render::resetTextureMatrix();
+  render::setSphereMap(false);
+  render::setLighting(false);
+  render::setCulling(false);
+  render::setBlending(false);
+  glCallList(scene.skyList);
+  render::setCulling(true);
+  render::setDepthTest(true);
+  render::popMatrix();
+
+  anim::viewFrustum().extractPlanes();
+  render::drawLandscape();
+  render::resetTextureMatrix();
+  render::resetTextureUnits();
+  for (render::Car& car : render::cars()) car.prepareFrame();
+  render::drawCars();
+  render::drawScenery();
+  render::sunFlare().draw(camera.position, camera.forward, g_width, g_height);
+}
+
+}  // namespace
+
+int framesPerSecond() { return g_fps.framesPerSecond(); }
+
+void drawFrame(float dt, int width, int height) {
+  if (width != g_width || height != g_height) {
+    g_width = width;
+    g_height = height;
+  }
+  glViewport(0, 0, g_width, g_height);
+  drawScene();
+
+  float progress = 0;
+  if (transitionClock().advance(dt, progress)) {
+    render::drawTransition(progress, sceneObjects().snapshotTexture, raceCycle().transitionStyle);
+  }
+  render::colorWhite();
+  g_fps.frame(dt);
+
+  const Settings& s = settings();
+  render::TextOverlay& overlay = render::textOverlay();
+  overlay.setNumber(g_fps.framesPerSecond());
+  render::blendAdditive();
+  render::setLighting(false);
+  render::colorWithAlpha(anim::Vec3(1, 1, 1), 0.5f);
+  render::beginOverlay2D();
+  overlay.font.bind();
+  if (s.ShowFPS) overlay.drawText(0, 560);
+  overlay.setClock(s.TimeFormat == 1);
+  if (s.ShowClock) overlay.drawText(520, 10);
+  render::endOverlay2D();
+  render::blendAlpha();
+  render::setLighting(true);
+  glFlush();
+}
+
+void drawSnapshot() {
+  glViewport(20, 20, 512, 512);
+  drawScene();
+  render::colorWhite();
+  glFlush();
+  glEnable(GL_TEXTURE_2D);
+  glBindTexture(GL_TEXTURE_2D, sceneObjects().snapshotTexture);
+  glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 20, 20, 512, 512);
+  glViewport(0, 0, g_width, g_height);
+}
+
+}  // namespace shell

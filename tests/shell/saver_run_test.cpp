@@ -1,0 +1,135 @@
+// Whole saver runs of the built program, in a window under Xvfb, with the
+// content archive the build made.
+#include <gtest/gtest.h>
+#include <png.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class SaverRun : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/veltrano-run-XXXXXX";
+    folder_ = mkdtemp(pattern);
+    setenv("XDG_CONFIG_HOME", folder_.c_str(), 1);  // the runs see no user settings
+  }
+  void TearDown() override { fs::remove_all(folder_); }
+
+  pid_t start(std::vector<std::string> args) {
+    args.insert(args.begin(), std::string(VELTRANO_BINARY_DIR) + "/bin/veltrano");
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    const std::string err = folder_ + "/stderr.txt";
+    posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    pid_t pid = 0;
+    EXPECT_EQ(posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    return pid;
+  }
+  int wait(pid_t pid) {
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  }
+  int run(const std::vector<std::string>& args) { return wait(start(args)); }
+  std::string path(const char* name) const { return folder_ + "/" + name; }
+  std::vector<std::string> lines(const std::string& file) const {
+    std::ifstream in(file);
+    std::vector<std::string> out;
+    for (std::string line; std::getline(in, line);) out.push_back(line);
+    return out;
+  }
+  std::string stderrText() const {
+    std::ifstream in(folder_ + "/stderr.txt");
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+  }
+
+  std::string folder_;
+};
+
+// Distinct colours in a PNG (0 when it cannot be read).
+std::size_t distinctColours(const std::string& file, int& width, int& height) {
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_file(&image, file.c_str())) return 0;
+  image.format = PNG_FORMAT_RGB;
+  std::vector<png_byte> pixels(PNG_IMAGE_SIZE(image));
+  if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr)) return 0;
+  width = static_cast<int>(image.width);
+  height = static_cast<int>(image.height);
+  std::set<std::uint32_t> colours;
+  for (std::size_t i = 0; i + 2 < pixels.size(); i += 3) {
+    colours.insert(pixels[i] << 16 | pixels[i + 1] << 8 | pixels[i + 2]);
+  }
+  return colours.size();
+}
+
+TEST_F(SaverRun, WindowedRunWritesItsLastFrameAndATraceLinePerFrame) {
+  ASSERT_EQ(run({"--window=320x240", "--seed", "7", "--fixed-dt", "0.02", "--frames", "30", "--screenshot",
+                 path("frame.png"), "--trace", path("trace.jsonl"), "--bench", path("bench.json")}),
+            0)
+      << stderrText();
+  int w = 0, h = 0;
+  EXPECT_GT(distinctColours(path("frame.png"), w, h), 1u) << "the frame is not blank";
+  EXPECT_EQ(w, 320);
+  EXPECT_EQ(h, 240);
+  const std::vector<std::string> trace = lines(path("trace.jsonl"));
+  ASSERT_EQ(trace.size(), 30u);
+  EXPECT_EQ(trace[0].rfind("{\"frame\":1,\"dt\":0.0199999996,", 0), 0u) << trace[0];
+  EXPECT_NE(trace[29].find("\"cars\":[{"), std::string::npos);
+  const std::vector<std::string> bench = lines(path("bench.json"));
+  EXPECT_FALSE(bench.empty());
+}
+
+TEST_F(SaverRun, TheSameSeedAndFrameTimeGiveTheSameRun) {
+  for (const char* name : {"a.jsonl", "b.jsonl"}) {
+    ASSERT_EQ(run({"--window=160x120", "--seed", "42", "--fixed-dt", "0.05", "--frames", "40", "--trace",
+                   path(name)}),
+              0);
+  }
+  EXPECT_EQ(lines(path("a.jsonl")), lines(path("b.jsonl")));
+}
+
+TEST_F(SaverRun, SigtermEndsTheRunCleanly) {
+  const pid_t pid = start({"--window=160x120", "--fixed-dt", "0.02", "--trace", path("trace.jsonl")});
+  // Wait until frames are being drawn, then end the run as xscreensaver does.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (lines(path("trace.jsonl")).size() < 3 && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  ASSERT_GE(lines(path("trace.jsonl")).size(), 3u);
+  kill(pid, SIGTERM);
+  EXPECT_EQ(wait(pid), 0) << stderrText();
+}
+
+TEST_F(SaverRun, AMissingArchiveIsReportedOnceAndFails) {
+  EXPECT_EQ(run({"--window=160x120", "--data", folder_, "--frames", "5"}), 1);
+  const std::string err = stderrText();
+  EXPECT_NE(err.find("cannot open the content archive data.rar in " + folder_), std::string::npos) << err;
+  EXPECT_EQ(err.find("Can't load JPG"), std::string::npos) << "one message, not one per image";
+}
+
+}  // namespace

@@ -1,0 +1,82 @@
+// Composition scripts and technique files; see world_scripts.h.
+#include "world_scripts.h"
+
+#include <map>
+#include <sstream>
+#include <stdexcept>
+#include <tuple>
+
+namespace contentgen::world {
+
+namespace {
+
+struct Group {
+  std::string technique;
+  std::vector<MeshEntry> meshes;
+};
+
+struct Registry {
+  std::map<std::string, TechniqueSpec> techniques;
+  // (script, layer, sequence) -> group; the sequence keeps declaration order.
+  std::map<std::tuple<int, int, int>, Group> groups;
+  int sequence = 0;
+};
+
+Registry& registry() {
+  static Registry r;
+  return r;
+}
+
+std::string scriptText(Composition which, const char* title) {
+  std::ostringstream text;
+  text << title << "\n";
+  for (const auto& entry : registry().groups) {
+    if (std::get<0>(entry.first) != static_cast<int>(which)) continue;
+    const Group& g = entry.second;
+    text << "render\n{\n  technique " << g.technique << "\n";
+    for (const MeshEntry& m : g.meshes) {
+      if (m.count > 0) text << "  collect " << m.name << " " << m.count << "\n";
+      else text << "  mesh " << m.name << " 0\n";
+    }
+    text << "}\n";
+  }
+  text << "end\n";
+  return text.str();
+}
+
+}  // namespace
+
+std::string formatTechnique(const TechniqueSpec& spec) {
+  std::ostringstream text;
+  switch (spec.blend) {
+    case TechniqueSpec::Blend::Alpha: text << "alphablend\n"; break;
+    case TechniqueSpec::Blend::Add: text << "addblend\n"; break;
+    case TechniqueSpec::Blend::Multiply: text << "multblend\n"; break;
+    case TechniqueSpec::Blend::None: break;
+  }
+  if (!spec.texture0.empty()) text << "texture 0 " << spec.texture0 << "\n";
+  if (!spec.texture1.empty()) text << "texture 1 " << spec.texture1 << "\n";
+  if (spec.tile > 0) text << "tiled " << spec.tile << "\n";
+  if (spec.twoSided) text << "2sided\n";
+  if (spec.alphaTest) text << "alpha test\n";
+  if (spec.pass >= 0) text << "pass " << spec.pass << "\n";
+  if (spec.noDepthWrite) text << "depth write\n";
+  text << "end\n";
+  return text.str();
+}
+
+void defineTechnique(const std::string& name, const TechniqueSpec& spec) { registry().techniques[name] = spec; }
+
+void addGroup(Composition script, int layerIndex, const std::string& technique, const std::vector<MeshEntry>& meshes) {
+  Registry& r = registry();
+  if (!r.techniques.count(technique)) throw std::logic_error("undefined technique " + technique);
+  r.groups[{static_cast<int>(script), layerIndex, r.sequence++}] = Group{technique, meshes};
+}
+
+void writeScripts(Output& out) {
+  for (const auto& t : registry().techniques) out.writeText("technique\\" + t.first, formatTechnique(t.second));
+  out.writeText("land.txt", scriptText(Composition::Landscape, "landscape: ground, track and trackside"));
+  out.writeText("test.txt", scriptText(Composition::Scenery, "scenery in front of the cars"));
+}
+
+}  // namespace contentgen::world
