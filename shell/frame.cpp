@@ -7,7 +7,12 @@
 
 #include "anim/camera_director.h"
 #include "anim/frustum.h"
+#include "render/car.h"
+#include "render/car_drawing.h"
+#include "render/landscape.h"
 #include "render/render_state.h"
+#include "render/sun_flare.h"
+#include "render/transition.h"
 #include "render/text_overlay.h"
 #include "shell/scene.h"
 #include "shell/scene_objects.h"
@@ -56,8 +61,13 @@ void drawScene() {
   render::popMatrix();
 
   anim::viewFrustum().extractPlanes();
+  render::drawLandscape();
   render::resetTextureMatrix();
   render::resetTextureUnits();
+  for (render::Car& car : render::cars()) car.prepareFrame();
+  render::drawCars();
+  render::drawScenery();
+  render::sunFlare().draw(camera.position, camera.forward, g_width, g_height);
 }
 
 }  // namespace
@@ -65,15 +75,15 @@ void drawScene() {
 int framesPerSecond() { return g_fps.framesPerSecond(); }
 
 void drawFrame(float dt, int width, int height) {
-  if (width != g_width || height != g_height) {
-    g_width = width;
-    g_height = height;
-  }
+  g_width = width;  // the drawable's real size: a resized window, a HiDPI display
+  g_height = height;
   glViewport(0, 0, g_width, g_height);
   drawScene();
 
   float progress = 0;
-  transitionClock().advance(dt, progress);
+  if (transitionClock().advance(dt, progress)) {
+    render::drawTransition(progress, sceneObjects().snapshotTexture, raceCycle().transitionStyle);
+  }
   render::colorWhite();
   g_fps.frame(dt);
 
@@ -99,7 +109,7 @@ void drawSnapshot() {
   drawScene();
   render::colorWhite();
   glFlush();
-  glEnable(GL_TEXTURE_2D);
+  render::setTexture2D(true);
   glBindTexture(GL_TEXTURE_2D, sceneObjects().snapshotTexture);
   glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 20, 20, 512, 512);
   glViewport(0, 0, g_width, g_height);

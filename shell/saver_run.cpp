@@ -127,7 +127,7 @@ int runSaver(SaverApp& app, const LinuxOptions& options) {
   // 10–22: the scene.
   MouseState mouse;
   BenchRecord bench;
-  if (!loadScene(options.benchPath.empty() ? nullptr : &bench, problem)) {
+  if (!loadScene(g_mainWindow, options.benchPath.empty() ? nullptr : &bench, problem)) {
     std::fprintf(stderr, "veltrano: %s\n", problem.c_str());
     releaseScene();
     display.restore();

@@ -12,10 +12,16 @@
 #include "anim/camera_director.h"
 #include "anim/race.h"
 #include "anim/random.h"
+#include "audio/audio_system.h"
+#include "audio/saver_audio.h"
 #include "data/data_file.h"
 #include "gfx/gl_extensions.h"
 #include "platform/platform.h"
+#include "render/car.h"
+#include "render/car_resources.h"
+#include "render/landscape.h"
 #include "render/loading_screen.h"
+#include "render/sun_flare.h"
 #include "render/text_overlay.h"
 #include "shell/frame.h"
 #include "shell/scene_objects.h"
@@ -65,21 +71,33 @@ void showLoadingScreen() {
   render::drawLoadingScreen();
 }
 
-bool loadScene(BenchRecord* bench, std::string& problem) {
+bool loadScene(platform::Window mainWindow, BenchRecord* bench, std::string& problem) {
   anim::sceneTime() = 0;
+  timed(bench, "audio", [&] { audio::audioSystem().bind(mainWindow); });
   timed(bench, "extensions", [] { gfx::loadExtensions(); });
   if (!gfx::multitextureAvailable()) {
     problem = gfx::kMultitextureMissingMessage;
     return false;
   }
   timed(bench, "overlay glyphs", [] { render::textOverlay().load(); });
+  timed(bench, "compositions", [] { render::loadCompositions(); });
   timed(bench, "racing lines", [] { anim::loadRacingLines(); });
+  timed(bench, "car resources", [] { render::loadCarResources(); });
   SceneObjects& scene = sceneObjects();
   timed(bench, "sky", [&] {
     scene.skyMesh.load("skydome");
     scene.skyList = scene.skyMesh.displayList;
     scene.skyTexture.load("skydome.jpg");
   });
+  timed(bench, "sun and flare", [] {
+    render::SunFlare& sun = render::sunFlare();
+    sun.loadSun("sun.jpg");
+    sun.loadFlareImage("tlens.jpg", 0);
+    sun.loadFlareImage("tlens.jpg", 1);
+    sun.loadFlareImage("rlens.jpg", 2);
+    sun.flareOn = true;
+  });
+  timed(bench, "cars", [] { render::loadCars(); });
   timed(bench, "race", [] { anim::resetRace(); });
   timed(bench, "camera scenes", [] { anim::cameraDirector().loadScenes(); });
   return true;
@@ -97,15 +115,25 @@ void startScene() {
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
 
+  std::vector<audio::EngineSound*> engines;
+  for (render::Car& car : render::cars()) engines.push_back(&car.engine);
+  audio::startSaverAudio(engines.data(), engines.size());
+
   anim::CameraDirector& camera = anim::cameraDirector();
   camera.chooseFollowedCar(anim::raceCars());
   camera.nextShot();
+  audio::raiseSaverVolume();
 }
 
 void advanceScene(float dt) {
   anim::sceneTime() += dt * 6.0f;
-  for (anim::RaceCar* car : anim::raceCars()) car->advance(dt);
+  render::sunFlare().update(dt);
   anim::CameraDirector& camera = anim::cameraDirector();
+  // The engines hear the camera where the previous frame left it.
+  for (render::Car& car : render::cars()) {
+    car.advance(dt);
+    car.engine.follow(car.pose.origin, car.pose.velocity, camera.position, camera.forward, camera.up);
+  }
   camera.update();
   g_shotEndedThisFrame = camera.shotEnded;
   if (!camera.shotEnded) return;
@@ -162,6 +190,6 @@ std::string traceLine(long frameNumber, float dt) {
   return line.text();
 }
 
-void releaseScene() {}
+void releaseScene() { audio::stopSaverAudio(); }
 
 }  // namespace shell

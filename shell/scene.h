@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "platform/platform.h"
 #include "shell/frame_clock.h"
 #include "shell/run_record.h"
 
@@ -20,7 +21,7 @@ void showLoadingScreen();
 // Binds the audio output, loads the extensions and every scene object in
 // their fixed order, each step timed into `bench` when given. False when the
 // driver lacks what the drawing needs (`problem` then says what).
-bool loadScene(BenchRecord* bench, std::string& problem);
+bool loadScene(platform::Window mainWindow, BenchRecord* bench, std::string& problem);
 
 // After loading: the race cycle's first target, the snapshot texture, the
 // sounds, the first shot and the output volume.

@@ -1,0 +1,117 @@
+// Lens-flare geometry; see flare_layout.h.
+#include "render/flare_layout.h"
+
+#include <cmath>
+
+#include "anim/interpolation.h"
+
+namespace render {
+
+const FlareElementSpec kFlareElements[kFlareElementCount] = {
+    {-0.08f, 0.1f, 1}, {0.21f, 0.12f, 1}, {0.32f, 0.15f, 1}, {0.7f, 0.1f, 1},   {0.85f, 0.2f, 1},
+    {0.89f, 0.12f, 1}, {1.21f, 0.05f, 1}, {1.39f, 0.2f, 1},  {1.44f, 0.14f, 1}, {1.8f, 0.3f, 1},
+    {-0.3f, 0.15f, 1}, {0.6f, 0.2f, 1},   {0.4f, 0.24f, 1},  {0.75f, 0.1f, 1},  {0.8f, 0.2f, 1},
+    {0.49f, 0.12f, 1}, {1.11f, 0.05f, 1}, {1.9f, 0.2f, 1},   {0.44f, 0.4f, 1},  {0.83f, 1.3f, 1},
+    {-0.13f, 0.5f, 0}, {0.16f, 0.2f, 0},  {0.55f, 0.4f, 0},
+};
+
+namespace {
+
+const anim::Vec3 kCentre(kOverlayWidth / 2, kOverlayHeight / 2, 0);
+
+// A sun exactly on the centre (or the origin) has no direction to it; the
+// flare then lies along +X instead of turning into NaN coordinates.
+anim::Vec3 directionOr(const anim::Vec3& v, const anim::Vec3& fallback) {
+  const float len = anim::length(v);
+  return len > 0 ? anim::divide(v, len) : fallback;
+}
+
+struct RingSpec {
+  float position, scale, r, g, b, alpha;
+  bool turned;  // the ring image turned by 180 degrees
+};
+const RingSpec kRings[kFlareRingCount] = {
+    {-0.1f, 1.2f, 1, 0.7f, 0.5f, 0.2f, false},
+    {0.5f, 0.8f, 1, 0.3f, 0.3f, 0.7f, false},
+    {1.7f, 1.8f, 0.4f, 0.3f, 0.9f, 0.15f, true},
+};
+
+}  // namespace
+
+FlareLayout flareLayout(float sx, float sy, float alpha, float elementHalfSize) {
+  const anim::Vec3 sun(sx, sy, 0);
+  const anim::Vec3 toCentre = anim::subtract(kCentre, sun);
+  const anim::Vec3 towardCentre = directionOr(toCentre, {1, 0, 0});
+  const float ca = anim::dot(anim::normalize(kCentre), directionOr(sun, {1, 0, 0}));
+  anim::Vec3 axis = anim::negate(towardCentre);
+
+  FlareLayout layout;
+
+  // Rings: a 400 × 400 square (before scaling) aligned with the flare line.
+  const anim::Vec3 u = anim::scale(towardCentre, 200);
+  const anim::Vec3 w = anim::scale(anim::cross(towardCentre, {0, 0, 1}), 200);
+  const std::array<anim::Vec3, 4> corners = {
+      anim::subtract(anim::negate(w), u), anim::subtract(w, u), anim::add(anim::negate(w), u), anim::add(w, u)};
+  for (int i = 0; i < kFlareRingCount; ++i) {
+    const RingSpec& spec = kRings[i];
+    FlareRing& ring = layout.rings[i];
+    ring.point = anim::add(sun, anim::scale(toCentre, spec.position));
+    ring.scale = spec.scale;
+    for (int k = 0; k < 4; ++k) {
+      ring.corners[k] = spec.turned ? anim::Vec3(-corners[k].x, -corners[k].y, corners[k].z) : corners[k];
+    }
+    ring.colour[0] = spec.r;
+    ring.colour[1] = spec.g;
+    ring.colour[2] = spec.b;
+    ring.colour[3] = spec.alpha * alpha;
+  }
+
+  // Elements: the axis twists a little further for each element, so the
+  // small offsets beside the line curl as the sun moves.
+  for (int i = 0; i < kFlareElementCount; ++i) {
+    const FlareElementSpec& spec = kFlareElements[i];
+    anim::rotateAboutAxis(axis, {0, 0, 1}, ca * kElementAxisTwist * spec.position);
+    FlareElement& element = layout.elements[i];
+    element.point = anim::add(anim::add(sun, anim::scale(toCentre, spec.position)),
+                              anim::scale(axis, 2 * (2 - spec.position)));
+    element.halfSize = elementHalfSize * spec.size;
+    element.turnDegrees = kElementTurn * ca;
+    element.image = spec.image;
+    element.colour[0] = 0.3f + i / 30.0f;
+    element.colour[1] = 0.2f;
+    element.colour[2] = 1 - i / 10.0f;
+    element.colour[3] = 0.29f * alpha;
+  }
+  return layout;
+}
+
+bool sunPointOnScreen(float sx, float sy) {
+  return sx >= 0 && sx <= kOverlayWidth && sy >= 0 && sy <= kOverlayHeight;
+}
+
+float flareAlpha(float sx, float sy, float fade) {
+  if (sunPointOnScreen(sx, sy)) return fade;
+  const float d = anim::length({sx - kCentre.x, sy - kCentre.y, 0});
+  const float alpha = 1 - (d - 300) / 350;
+  return alpha < 0 ? 0 : alpha;
+}
+
+float glowTurnDegrees(float sx, float sy) {
+  const float g = anim::dot(anim::normalize({-400, -300, 0}), directionOr({sx, sy, 0}, {1, 0, 0}));
+  return kGlowTurn * g;
+}
+
+float stepFade(float fade, bool visible, float inRate, float outRate, float dt) {
+  if (visible) {
+    if (fade < 1) {
+      fade += inRate * dt;
+      if (fade > 1) fade = 1;
+    }
+  } else if (fade > 0) {
+    fade -= outRate * dt;
+    if (fade < 0) fade = 0;
+  }
+  return fade;
+}
+
+}  // namespace render

@@ -1,0 +1,25 @@
+// The two composition scripts of the scenery; see landscape.h.
+#include "render/landscape.h"
+
+namespace render {
+
+content::CompositionScript& landscapeComposition() {
+  static content::CompositionScript landscape;
+  return landscape;
+}
+
+content::CompositionScript& sceneryComposition() {
+  static content::CompositionScript scenery;
+  return scenery;
+}
+
+void loadCompositions() {
+  sceneryComposition().load("test.txt");
+  landscapeComposition().load("land.txt");
+}
+
+void drawLandscape() { landscapeComposition().draw(); }
+
+void drawScenery() { sceneryComposition().draw(); }
+
+}  // namespace render

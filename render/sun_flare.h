@@ -1,0 +1,58 @@
+// The sun and its lens flare. The sun sits in a fixed direction from the
+// eye; each frame its point is projected into the 800 × 600 overlay space
+// and one depth sample at the matching window pixel tells whether sky shows
+// there. The glow fades in while the sun is seen and out while it is hidden
+// (a full fade takes 1/6 s); while the sun is ahead of the camera, three
+// rings and 23 small elements are drawn along the line from the sun through
+// the picture's centre. Everything is drawn additively in the overlay
+// space, over the finished 3D scene.
+#pragma once
+
+#include <array>
+#include <string>
+
+#include "anim/vec3.h"
+#include "data/texture.h"
+
+namespace render {
+
+class SunFlare {
+ public:
+  virtual ~SunFlare() = default;
+
+  // Texture::load into sunTexture / flareImages[index] (index 0 … 2).
+  void loadSun(const std::string& name);
+  void loadFlareImage(const std::string& name, int index);
+
+  // The fade step for a frame of dt seconds, from the visibility found by
+  // the previous draw.
+  void update(float dt);
+
+  // Visibility test, glow and flare, with the camera's view on the matrices.
+  // eye: the camera's position; forward: its view direction; width, height:
+  // the drawable's size in pixels, to find the sun's pixel for the depth
+  // sample.
+  void draw(const anim::Vec3& eye, const anim::Vec3& forward, int width, int height);
+
+  float fade = 0;               // glow brightness, 0 … 1
+  float glowHalfSize = 400;     // overlay units
+  float elementHalfSize = 200;  // overlay units
+  float fadeInRate = 6;         // per second
+  float fadeOutRate = 6;        // per second
+  float glowAspect = 1;         // horizontal stretch of the glow
+  float brightness = 1;         // extra factor on the glow's alpha
+  bool visible = false;         // this frame's depth test
+  bool flareOn = false;         // set once the flare images are loaded
+  anim::Vec3 offset{5.924f, 7.162f, 3.681f};         // sun relative to the eye, world units
+  anim::Vec3 worldPosition{5.924f, 7.162f, 3.681f};  // eye + offset, this frame
+  data::Texture sunTexture;
+  std::array<data::Texture, 3> flareImages;
+
+  // Where this frame's sun point fell in the overlay space (after draw).
+  float sunX = 0, sunY = 0;
+};
+
+// The one sun.
+SunFlare& sunFlare();
+
+}  // namespace render
