@@ -75,10 +75,8 @@ void drawScene() {
 int framesPerSecond() { return g_fps.framesPerSecond(); }
 
 void drawFrame(float dt, int width, int height) {
-  if (width != g_width || height != g_height) {
-    g_width = width;
-    g_height = height;
-  }
+  g_width = width;  // the drawable's real size: a resized window, a HiDPI display
+  g_height = height;
   glViewport(0, 0, g_width, g_height);
   drawScene();
 
@@ -111,7 +109,7 @@ void drawSnapshot() {
   drawScene();
   render::colorWhite();
   glFlush();
-  glEnable(GL_TEXTURE_2D);
+  render::setTexture2D(true);
   glBindTexture(GL_TEXTURE_2D, sceneObjects().snapshotTexture);
   glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 20, 20, 512, 512);
   glViewport(0, 0, g_width, g_height);

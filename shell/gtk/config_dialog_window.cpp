@@ -1,6 +1,6 @@
 // The configuration dialog's GTK view; see config_dialog_window.h.
 //
-// Layout follows the dialog template: a top row with the "Video Mode" and
+// Layout, as on Windows: a top row with the "Video Mode" and
 // "Options" groups and our picture at the right, a row with "Gamma Control"
 // beneath the first two and "Sounds" beneath the picture, the "Products"
 // line across the window, and OK and Cancel at the bottom right.
@@ -134,7 +134,7 @@ void ConfigDialogWindow::build() {
   c.picture = newPicture();
   gtk_grid_attach(GTK_GRID(grid), GTK_WIDGET(c.picture), 2, 0, 1, 1);
 
-  // The template's label texts are replaced by refresh() at once.
+  // These starting texts are replaced by refresh() at once.
   GtkWidget* gamma = addGroup(GTK_GRID(grid), "Gamma Control", 0, 1, 2);
   GtkWidget* gammaRow = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 6);
   c.brightnessLabel = newLabel("Brightness 100%", 16);

@@ -13,7 +13,7 @@
 
 namespace shell {
 
-// Response numbers of the two dialog buttons (the template's ids).
+// Response numbers of the two dialog buttons (their ids on Windows).
 constexpr int kDialogOk = 1;
 constexpr int kDialogCancel = 2;
 

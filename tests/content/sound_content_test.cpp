@@ -75,9 +75,10 @@ float sampleAt(const Wave& w, size_t frame, int channel) {
   return w.samples[frame * static_cast<size_t>(w.channels) + static_cast<size_t>(channel)];
 }
 
-// The step from the last frame back to the first, against the steps the
-// sound makes around that point (0.1 s either side): no larger than the 99th
-// percentile of their sizes, per channel. A click stands far above them.
+// The step from the last frame back to the first, and from silence to the
+// first, against the steps the sound makes around that point (0.1 s either
+// side): no larger than the 99th percentile of their sizes, per channel. A
+// click stands far above them.
 void expectSeamless(const Wave& w, const std::string& name) {
   const size_t n = w.frames();
   const size_t around = static_cast<size_t>(w.rate / 10);
@@ -92,6 +93,8 @@ void expectSeamless(const Wave& w, const std::string& name) {
     const float usual = steps[k];
     const float across = std::fabs(sampleAt(w, 0, c) - sampleAt(w, n - 1, c));
     EXPECT_LE(across, usual) << name << " channel " << c << ": the loop point steps by " << across;
+    // A voice starting from silence starts without a step either.
+    EXPECT_LE(std::fabs(sampleAt(w, 0, c)), usual) << name << " channel " << c << " starts at " << sampleAt(w, 0, c);
     // Not seamless by being silent there.
     const Span end{n - 4096, n}, start{0, 4096};
     EXPECT_GT(audiotest::rms(w, end, c), 0.02) << name;

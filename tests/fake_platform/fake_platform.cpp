@@ -152,3 +152,10 @@ bool openWebAddress(const std::string& address) {
 namespace platform {
 std::uintptr_t desktopRootWindow() { return 0x100; }
 }  // namespace platform
+
+// No sound output here: the saver runs silent, as on a machine without one.
+#include "audio/audio_backend.h"
+
+namespace audio {
+std::unique_ptr<AudioBackend> createSystemAudioBackend() { return nullptr; }
+}  // namespace audio

@@ -7,6 +7,7 @@
 #include <future>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "shell/preview.h"
 #include "shell/resource_picture.h"
@@ -55,16 +56,21 @@ int channel(unsigned long pixel, unsigned long mask) {
   return static_cast<int>(((pixel >> shift) & mask) * 255 / (mask ? mask : 1));
 }
 
+// Windows of other clients may go while the test looks at them.
+int ignoreXError(Display*, XErrorEvent*) { return 0; }
+
 class Preview : public ::testing::Test {
  protected:
   void SetUp() override {
     unsetenv("VELTRANO_NO_MESSAGE_BOXES");  // these tests dismiss the box as a user would
+    previousHandler_ = XSetErrorHandler(ignoreXError);
     display_ = XOpenDisplay(nullptr);
     ASSERT_NE(display_, nullptr) << "needs a display (run under Xvfb)";
     std::snprintf(settings().Path, sizeof settings().Path, "%s/share/veltrano", VELTRANO_BINARY_DIR);
   }
   void TearDown() override {
     if (display_) XCloseDisplay(display_);
+    XSetErrorHandler(previousHandler_);
   }
 
   // A mapped top-level window painted magenta, as a host's preview area.
@@ -92,17 +98,18 @@ class Preview : public ::testing::Test {
     return mapped;
   }
 
-  // The top-level window whose title is `name`, 0 when there is none.
-  Window findTopLevel(const char* name) {
-    Window root = 0, parent = 0, *children = nullptr, found = 0;
+  // The top-level windows whose title is `name`.
+  std::vector<Window> findTopLevels(const char* name) {
+    std::vector<Window> found;
+    Window root = 0, parent = 0, *children = nullptr;
     unsigned count = 0;
-    if (!XQueryTree(display_, DefaultRootWindow(display_), &root, &parent, &children, &count)) return 0;
-    for (unsigned i = 0; i < count && !found; ++i) {
+    if (!XQueryTree(display_, DefaultRootWindow(display_), &root, &parent, &children, &count)) return found;
+    for (unsigned i = 0; i < count; ++i) {
       // The raw bytes of WM_NAME, whatever its encoding: the names we look
       // for are plain ASCII.
       XTextProperty title{};
       if (XGetWMName(display_, children[i], &title) && title.value) {
-        if (std::string(reinterpret_cast<char*>(title.value), title.nitems) == name) found = children[i];
+        if (std::string(reinterpret_cast<char*>(title.value), title.nitems) == name) found.push_back(children[i]);
         XFree(title.value);
       }
     }
@@ -123,6 +130,7 @@ class Preview : public ::testing::Test {
   }
 
   Display* display_ = nullptr;
+  XErrorHandler previousHandler_ = nullptr;
 };
 
 TEST_F(Preview, DrawsThePictureUnscaledOnBlackUntilTheHostWindowGoes) {
@@ -180,14 +188,25 @@ TEST_F(Preview, ReportsAParentThatIsNoWindow) {
     testing::internal::CaptureStderr();
     std::future<int> preview = startPreview(parent);
     // The message box is a window of its own with the caption as its title;
-    // the test dismisses it as a user would.
-    Window box = 0;
-    EXPECT_TRUE(waitFor([&] { return (box = findTopLevel(kPreviewFailureCaption)) != 0; }))
-        << "no \"ERROR\" box for parent " << parent;
-    if (box) askToClose(box);
-    const bool ended = preview.wait_for(5s) == std::future_status::ready;
+    // the test dismisses it as a user would, asking again until it is gone
+    // (the box may not listen yet, and the last case's box may linger).
+    bool seen = false, ended = false;
+    waitFor([&] {
+      for (const Window box : findTopLevels(kPreviewFailureCaption)) {
+        seen = true;
+        askToClose(box);
+      }
+      ended = preview.wait_for(0s) == std::future_status::ready;
+      return ended;
+    });
     const std::string said = testing::internal::GetCapturedStderr();
-    ASSERT_TRUE(ended) << "the message box did not close";
+    EXPECT_TRUE(seen) << "no \"ERROR\" box for parent " << parent;
+    if (!ended) {
+      // End the box's connection so that no process is left waiting.
+      for (const Window box : findTopLevels(kPreviewFailureCaption)) XKillClient(display_, box);
+      XSync(display_, False);
+      FAIL() << "the message box did not close";
+    }
     EXPECT_EQ(preview.get(), 0);
     EXPECT_NE(said.find("ERROR: Cannot creat window!"), std::string::npos) << said;
   }

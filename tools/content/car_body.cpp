@@ -551,9 +551,11 @@ MeshBuilder buildShell(const MeshBuilder& body) {
   MeshBuilder shell;
   for (const MeshTriangle& t : body.triangles()) {
     const Vec3f n = t.faceNormal();
-    const bool paint = t.tag == kPartPaint && n[2] > -0.35f;
-    const bool wing = t.tag == kPartWing && n[2] > 0.3f;
-    if (paint || wing) shell.triangles().push_back(t);
+    // Bodywork only, and not its flattest tops: broad surfaces facing the
+    // sky (wings, sidepod and engine cover tops) mirrored it over their whole
+    // paint and read as pale slabs from above; the curved shoulders and
+    // sides carry the gloss.
+    if (t.tag == kPartPaint && n[2] > -0.35f && n[2] < 0.85f) shell.triangles().push_back(t);
   }
   shell.smoothNormals(60.0f);
   // Lift each corner a hair along its normal so the shell never loses the

@@ -24,7 +24,7 @@ enum BodyPart : int {
 MeshBuilder buildBody(int kind);
 
 // The painted upper skin of a body for the additive reflection pass: the
-// painted triangles that face up or sideways, lifted a hair off the body,
+// painted bodywork (not the wings) that faces up or sideways, lifted a hair off the body,
 // with normals smoothed over a wide angle so reflections flow.
 MeshBuilder buildShell(const MeshBuilder& body);
 

@@ -154,7 +154,7 @@ Picture specularLevelPicture() {
     for (int x = 0; x < size; ++x) {
       const HelmetPoint h =
           helmetPointAt((static_cast<float>(x) + 0.5f) / size, 1.0f - (static_cast<float>(y) + 0.5f) / size);
-      grey(p, x, y, h.edge ? 0.05f : h.visor ? 1.0f : 0.45f);
+      grey(p, x, y, h.edge ? 0.05f : h.visor ? 0.9f : 0.2f);
     }
   return p;
 }

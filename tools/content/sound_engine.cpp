@@ -99,6 +99,7 @@ Samples engineLoop(const EngineSpeed& speed) {
   StateVariableFilter dc2(StateVariableFilter::kHighPass, 30.0f, 0.7f);
   processLoop(mix, [&](float x) { return dc2.process(x); });
   normalise(mix, 0.85f);
+  startAtQuietFrame(mix, 1, static_cast<size_t>(interval));
   return mix;
 }
 

@@ -337,6 +337,7 @@ Samples composeMusic() {
   }
   normalise(interleaved, 1.0f);
   for (float& s : interleaved) s = 0.85f * std::tanh(1.2f * s) / std::tanh(1.2f);
+  startAtQuietFrame(interleaved, 2, kSampleRate / 100);  // within 10 ms of the downbeat
   return interleaved;
 }
 

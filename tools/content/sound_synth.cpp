@@ -91,6 +91,22 @@ void addWrapped(Samples& loop, const Samples& sound, size_t start, float gain) {
   for (size_t i = 0; i < sound.size(); ++i) loop[(start + i) % loop.size()] += gain * sound[i];
 }
 
+void startAtQuietFrame(Samples& interleaved, int channels, size_t searchFrames) {
+  const size_t frames = interleaved.size() / static_cast<size_t>(channels);
+  size_t best = 0;
+  float bestLevel = 1e9f;
+  for (size_t f = 0; f < std::min(searchFrames, frames); ++f) {
+    float level = 0;
+    for (int c = 0; c < channels; ++c) level = std::max(level, std::fabs(interleaved[f * channels + c]));
+    if (level < bestLevel) {
+      bestLevel = level;
+      best = f;
+    }
+  }
+  std::rotate(interleaved.begin(), interleaved.begin() + static_cast<std::ptrdiff_t>(best * channels),
+              interleaved.end());
+}
+
 void normalise(Samples& samples, float peak) {
   float largest = 0;
   for (float s : samples) largest = std::max(largest, std::fabs(s));

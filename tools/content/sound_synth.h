@@ -80,6 +80,12 @@ void processLoop(Samples& loop, Process&& process) {
 // Adds `sound` into `loop` from `start` on, wrapping past the end.
 void addWrapped(Samples& loop, const Samples& sound, size_t start, float gain = 1.0f);
 
+// Turns a loop of interleaved frames round so that it starts at the frame
+// among the first `searchFrames` where every channel is closest to zero:
+// the loop stays seamless, and a voice that starts from silence does not
+// start with a step.
+void startAtQuietFrame(Samples& interleaved, int channels, size_t searchFrames);
+
 // Scales so that the largest magnitude becomes `peak`.
 void normalise(Samples& samples, float peak);
 

@@ -35,13 +35,13 @@ V3 ease(V3 a, V3 b, double u) { return lerp(a, b, smoothstep(0, 1, u)); }
 std::vector<Move> moves() {
   return {
       {"over the helmet, looking down the track", 6,
-       [](double u) { return Pose{{0.3 * std::sin(u * 5), -4.0, 2.4}, {0.6 * std::sin(u * 4), 12, 0.1}}; }},
+       [](double u) { return Pose{{0.3 * std::sin(u * 5), -4.0, 2.9}, {0.6 * std::sin(u * 4), 10, -0.3}}; }},
       {"nose camera looking back at the driver", 4.5,
-       [](double u) { return Pose{{-0.3 + 0.6 * u, 5.3, 0.9}, {0, -1.5, 1.1}}; }},
+       [](double u) { return Pose{{-0.3 + 0.6 * u, 6.6, 1.6}, {0, -1.0, 1.0}}; }},
       {"rear wing: looking back, then turning to look over the car", 6,
        [](double u) {
          const double a = kPi * smoothstep(0.05, 0.38, u);  // from behind round the right to ahead
-         return Pose{{0, -3.9, 1.5}, {10 * std::sin(a), -10 * std::cos(a), 0.5}};
+         return Pose{{0, -4.6, 3.2}, {10 * std::sin(a), -10 * std::cos(a), 0.2}};
        }},
       {"low chase", 5,
        [](double u) { return Pose{{-1.5 + 3 * u, -9 + 2 * u, 0.9}, {0, 2.5, 0.4}}; }},
@@ -78,7 +78,7 @@ std::vector<Move> moves() {
       {"rear three-quarter sweep", 6,
        [](double u) { return Pose{ease({6, -10, 4}, {-6, -10, 4}, u), {0, 1, 0.3}}; }},
       {"beside the cockpit, on the driver", 4,
-       [](double u) { return Pose{{-2.6, 0.6 - 0.5 * u, 1.9}, {0, -0.4, 0.9}}; }},
+       [](double u) { return Pose{{-3.4, 1.4 - 0.6 * u, 2.4}, {0, -0.6, 1.1}}; }},
       {"spiral from the nose up over the tail", 8,
        [](double u) {
          const double a = kPi / 2 - kPi * smoothstep(0, 1, u);  // ahead, round the right, behind

@@ -36,7 +36,7 @@ Rgb toRgb(V3 v) { return {v.x, v.y, v.z}; }
 // Height of the distant hills above the horizon at an azimuth, radians.
 double hillProfile(double phi) {
   const double a = phi / (2 * kPi) * 24;
-  return 0.012 + 0.035 * tilingNoise(a, 0.5, 24, 4, 91);
+  return 0.012 + 0.035 * tilingNoise(a, 0.5, 24, 2, 91);
 }
 
 }  // namespace
@@ -51,12 +51,11 @@ Rgb skyColour(V3 dir) {
   // Below the horizon: haze over distant land, darker further down.
   const double hills = hillProfile(phi);
   if (elevation < hills) {
-    // Distant hills in haze, a shade darker than the sky at the horizon,
-    // turning to the far land's green further down.
-    const double below = clamp01((hills - elevation) / 0.2);
-    V3 land = lerp(V3{0.62, 0.71, 0.76}, V3{0.42, 0.52, 0.40}, below);
-    if (elevation > 0) land = lerp(land, V3{0.70, 0.77, 0.84}, 0.4 * (1 - elevation / hills));
-    return toRgb(land);
+    // Distant hills in haze above the horizon, a shade darker than the sky;
+    // below it the far land's green, the same all round.
+    const V3 haze{0.62, 0.71, 0.76};
+    if (elevation >= 0) return toRgb(lerp(haze, V3{0.70, 0.77, 0.84}, 0.4 * (1 - elevation / hills)));
+    return toRgb(lerp(haze, V3{0.42, 0.52, 0.40}, clamp01(-elevation / 0.2)));
   }
 
   // Clear sky: deep blue overhead to pale at the horizon, warm toward the sun.
@@ -132,7 +131,7 @@ void writeDome(Output& out) {
       sky.set(px, py, skyColour({std::sin(theta) * std::cos(phi), std::sin(theta) * std::sin(phi), std::cos(theta)}));
     }
   }
-  out.write("textures\\skydome.jpg", encodeJpeg(sky.toPicture(3), 90));
+  out.write("textures\\skydome.jpg", encodeJpeg(sky.toPicture(3), 96));
 }
 
 // Reflection faces: the same sky above, summer land below with a dark tree
