@@ -21,4 +21,22 @@ constexpr float kLightMapCentreY = 8.0f;      // chosen with the circuit
 constexpr float kDriverOffsetYA = -45.0f;
 constexpr float kDriverOffsetYB = -48.0f;
 
+// The wheel hubs of a car in model units (+X right, +Y forward, +Z up), in
+// wheel order: right front, left front, right rear, left rear. Family A serves
+// body kinds 0 and 2, family B body kind 1.
+constexpr float kWheelHubsA[4][3] = {{165.022f, 331.336f, 71.487f},
+                                     {-168.752f, 331.336f, 71.487f},
+                                     {162.779f, -345.997f, 73.917f},
+                                     {-161.661f, -345.997f, 73.917f}};
+constexpr float kWheelHubsB[4][3] = {{158.922f, 337.24f, 72.724f},
+                                     {-159.85f, 337.24f, 72.724f},
+                                     {156.956f, -349.112f, 73.103f},
+                                     {-156.062f, -349.112f, 73.103f}};
+
+// The rest of the helmet's position (driverOffset): x for every body, z for
+// the family using wheelsA and the one using wheelsB.
+constexpr float kDriverOffsetX = 0.0388f;
+constexpr float kDriverOffsetZA = 129.1917f;
+constexpr float kDriverOffsetZB = 133.1917f;
+
 }  // namespace content

@@ -7,23 +7,19 @@
 
 namespace render {
 
-const WheelHubs kWheelsA = {{
-    {165.022f, 331.336f, 71.487f},
-    {-168.752f, 331.336f, 71.487f},
-    {162.779f, -345.997f, 73.917f},
-    {-161.661f, -345.997f, 73.917f},
-}};
+namespace {
+constexpr WheelHubs hubsFrom(const float (&h)[kWheelCount][3]) {
+  return {{anim::Vec3(h[0][0], h[0][1], h[0][2]), anim::Vec3(h[1][0], h[1][1], h[1][2]),
+           anim::Vec3(h[2][0], h[2][1], h[2][2]), anim::Vec3(h[3][0], h[3][1], h[3][2])}};
+}
+}  // namespace
 
-const WheelHubs kWheelsB = {{
-    {158.922f, 337.24f, 72.724f},
-    {-159.85f, 337.24f, 72.724f},
-    {156.956f, -349.112f, 73.103f},
-    {-156.062f, -349.112f, 73.103f},
-}};
+const WheelHubs kWheelsA = hubsFrom(content::kWheelHubsA);
+const WheelHubs kWheelsB = hubsFrom(content::kWheelHubsB);
 
 anim::Vec3 driverOffsetFor(int bodyKind) {
-  if (bodyKind == 1) return {0.0388f, content::kDriverOffsetYB, 133.1917f};
-  return {0.0388f, content::kDriverOffsetYA, 129.1917f};
+  if (bodyKind == 1) return {content::kDriverOffsetX, content::kDriverOffsetYB, content::kDriverOffsetZB};
+  return {content::kDriverOffsetX, content::kDriverOffsetYA, content::kDriverOffsetZA};
 }
 
 CarResources& carResources() {

@@ -7,7 +7,7 @@
 
 namespace render {
 
-const FlareElementSpec kFlareElements[kFlareElementCount] = {
+const FlareElementEntry kFlareElements[kFlareElementCount] = {
     {-0.08f, 0.1f, 1}, {0.21f, 0.12f, 1}, {0.32f, 0.15f, 1}, {0.7f, 0.1f, 1},   {0.85f, 0.2f, 1},
     {0.89f, 0.12f, 1}, {1.21f, 0.05f, 1}, {1.39f, 0.2f, 1},  {1.44f, 0.14f, 1}, {1.8f, 0.3f, 1},
     {-0.3f, 0.15f, 1}, {0.6f, 0.2f, 1},   {0.4f, 0.24f, 1},  {0.75f, 0.1f, 1},  {0.8f, 0.2f, 1},
@@ -26,11 +26,11 @@ anim::Vec3 directionOr(const anim::Vec3& v, const anim::Vec3& fallback) {
   return len > 0 ? anim::divide(v, len) : fallback;
 }
 
-struct RingSpec {
+struct RingEntry {
   float position, scale, r, g, b, alpha;
   bool turned;  // the ring image turned by 180 degrees
 };
-const RingSpec kRings[kFlareRingCount] = {
+const RingEntry kRings[kFlareRingCount] = {
     {-0.1f, 1.2f, 1, 0.7f, 0.5f, 0.2f, false},
     {0.5f, 0.8f, 1, 0.3f, 0.3f, 0.7f, false},
     {1.7f, 1.8f, 0.4f, 0.3f, 0.9f, 0.15f, true},
@@ -53,30 +53,30 @@ FlareLayout flareLayout(float sx, float sy, float alpha, float elementHalfSize) 
   const std::array<anim::Vec3, 4> corners = {
       anim::subtract(anim::negate(w), u), anim::subtract(w, u), anim::add(anim::negate(w), u), anim::add(w, u)};
   for (int i = 0; i < kFlareRingCount; ++i) {
-    const RingSpec& spec = kRings[i];
+    const RingEntry& entry = kRings[i];
     FlareRing& ring = layout.rings[i];
-    ring.point = anim::add(sun, anim::scale(toCentre, spec.position));
-    ring.scale = spec.scale;
+    ring.point = anim::add(sun, anim::scale(toCentre, entry.position));
+    ring.scale = entry.scale;
     for (int k = 0; k < 4; ++k) {
-      ring.corners[k] = spec.turned ? anim::Vec3(-corners[k].x, -corners[k].y, corners[k].z) : corners[k];
+      ring.corners[k] = entry.turned ? anim::Vec3(-corners[k].x, -corners[k].y, corners[k].z) : corners[k];
     }
-    ring.colour[0] = spec.r;
-    ring.colour[1] = spec.g;
-    ring.colour[2] = spec.b;
-    ring.colour[3] = spec.alpha * alpha;
+    ring.colour[0] = entry.r;
+    ring.colour[1] = entry.g;
+    ring.colour[2] = entry.b;
+    ring.colour[3] = entry.alpha * alpha;
   }
 
   // Elements: the axis twists a little further for each element, so the
   // small offsets beside the line curl as the sun moves.
   for (int i = 0; i < kFlareElementCount; ++i) {
-    const FlareElementSpec& spec = kFlareElements[i];
-    anim::rotateAboutAxis(axis, {0, 0, 1}, ca * kElementAxisTwist * spec.position);
+    const FlareElementEntry& entry = kFlareElements[i];
+    anim::rotateAboutAxis(axis, {0, 0, 1}, ca * kElementAxisTwist * entry.position);
     FlareElement& element = layout.elements[i];
-    element.point = anim::add(anim::add(sun, anim::scale(toCentre, spec.position)),
-                              anim::scale(axis, 2 * (2 - spec.position)));
-    element.halfSize = elementHalfSize * spec.size;
+    element.point = anim::add(anim::add(sun, anim::scale(toCentre, entry.position)),
+                              anim::scale(axis, 2 * (2 - entry.position)));
+    element.halfSize = elementHalfSize * entry.size;
     element.turnDegrees = kElementTurn * ca;
-    element.image = spec.image;
+    element.image = entry.image;
     element.colour[0] = 0.3f + i / 30.0f;
     element.colour[1] = 0.2f;
     element.colour[2] = 1 - i / 10.0f;

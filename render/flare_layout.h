@@ -30,12 +30,12 @@ constexpr int kFlareElementCount = 23;
 // One small element of the flare: position along the sun-to-centre line
 // (0 at the sun, 1 at the centre), size relative to the element half size,
 // and which flare image it shows (0 or 1).
-struct FlareElementSpec {
+struct FlareElementEntry {
   float position;
   float size;
   int image;
 };
-extern const FlareElementSpec kFlareElements[kFlareElementCount];
+extern const FlareElementEntry kFlareElements[kFlareElementCount];
 
 struct FlareRing {
   anim::Vec3 point;                  // overlay units

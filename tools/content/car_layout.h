@@ -15,21 +15,19 @@ namespace contentgen {
 // Wheel hubs as the renderer places them: right front, left front, right
 // rear, left rear. Family A (body kinds 0 and 2) and family B (kind 1).
 using WheelSet = std::array<Vec3f, 4>;
-constexpr WheelSet kWheelsA = {{{165.022f, 331.336f, 71.487f},
-                                {-168.752f, 331.336f, 71.487f},
-                                {162.779f, -345.997f, 73.917f},
-                                {-161.661f, -345.997f, 73.917f}}};
-constexpr WheelSet kWheelsB = {{{158.922f, 337.24f, 72.724f},
-                                {-159.85f, 337.24f, 72.724f},
-                                {156.956f, -349.112f, 73.103f},
-                                {-156.062f, -349.112f, 73.103f}}};
+constexpr WheelSet wheelSetFrom(const float (&h)[4][3]) {
+  return {{{h[0][0], h[0][1], h[0][2]}, {h[1][0], h[1][1], h[1][2]}, {h[2][0], h[2][1], h[2][2]},
+           {h[3][0], h[3][1], h[3][2]}}};
+}
+constexpr WheelSet kWheelsA = wheelSetFrom(content::kWheelHubsA);
+constexpr WheelSet kWheelsB = wheelSetFrom(content::kWheelHubsB);
 
 constexpr int kBodyKinds = 3;
 inline const WheelSet& wheelsOfKind(int kind) { return kind == 1 ? kWheelsB : kWheelsA; }
 // The helmet mesh's origin (its neck) sits here.
 inline Vec3f driverOffsetOfKind(int kind) {
-  return kind == 1 ? Vec3f{0.0388f, content::kDriverOffsetYB, 133.1917f}
-                   : Vec3f{0.0388f, content::kDriverOffsetYA, 129.1917f};
+  return kind == 1 ? Vec3f{content::kDriverOffsetX, content::kDriverOffsetYB, content::kDriverOffsetZB}
+                   : Vec3f{content::kDriverOffsetX, content::kDriverOffsetYA, content::kDriverOffsetZA};
 }
 
 // Tyre: outer radius and half width, shared by the tyre mesh and the bodies

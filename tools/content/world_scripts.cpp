@@ -46,26 +46,26 @@ std::string scriptText(Composition which, const char* title) {
 
 }  // namespace
 
-std::string formatTechnique(const TechniqueSpec& spec) {
+std::string formatTechnique(const TechniqueSpec& description) {
   std::ostringstream text;
-  switch (spec.blend) {
+  switch (description.blend) {
     case TechniqueSpec::Blend::Alpha: text << "alphablend\n"; break;
     case TechniqueSpec::Blend::Add: text << "addblend\n"; break;
     case TechniqueSpec::Blend::Multiply: text << "multblend\n"; break;
     case TechniqueSpec::Blend::None: break;
   }
-  if (!spec.texture0.empty()) text << "texture 0 " << spec.texture0 << "\n";
-  if (!spec.texture1.empty()) text << "texture 1 " << spec.texture1 << "\n";
-  if (spec.tile > 0) text << "tiled " << spec.tile << "\n";
-  if (spec.twoSided) text << "2sided\n";
-  if (spec.alphaTest) text << "alpha test\n";
-  if (spec.pass >= 0) text << "pass " << spec.pass << "\n";
-  if (spec.noDepthWrite) text << "depth write\n";
+  if (!description.texture0.empty()) text << "texture 0 " << description.texture0 << "\n";
+  if (!description.texture1.empty()) text << "texture 1 " << description.texture1 << "\n";
+  if (description.tile > 0) text << "tiled " << description.tile << "\n";
+  if (description.twoSided) text << "2sided\n";
+  if (description.alphaTest) text << "alpha test\n";
+  if (description.pass >= 0) text << "pass " << description.pass << "\n";
+  if (description.noDepthWrite) text << "depth write\n";
   text << "end\n";
   return text.str();
 }
 
-void defineTechnique(const std::string& name, const TechniqueSpec& spec) { registry().techniques[name] = spec; }
+void defineTechnique(const std::string& name, const TechniqueSpec& description) { registry().techniques[name] = description; }
 
 void addGroup(Composition script, int layerIndex, const std::string& technique, const std::vector<MeshEntry>& meshes) {
   Registry& r = registry();

@@ -25,7 +25,7 @@ struct TechniqueSpec {
 };
 
 // The text of a technique file.
-std::string formatTechnique(const TechniqueSpec& spec);
+std::string formatTechnique(const TechniqueSpec& description);
 
 enum class Composition { Landscape, Scenery };
 
@@ -44,7 +44,7 @@ struct MeshEntry {
   int count = 0;  // 0: "mesh NAME 0"; > 0: "collect NAME COUNT"
 };
 
-void defineTechnique(const std::string& name, const TechniqueSpec& spec);
+void defineTechnique(const std::string& name, const TechniqueSpec& description);
 void addGroup(Composition script, int layer, const std::string& technique, const std::vector<MeshEntry>& meshes);
 
 // Writes both scripts and every technique defined; run after all scenery.
