@@ -1,23 +1,18 @@
 // Ogg Vorbis encoding of test tones and measurement of rendered WAV files.
 #include "support/audio_test_sounds.h"
 
-#include <vorbis/vorbisenc.h>
-
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
 
+#include "ogg_vorbis_writer.h"
+
 namespace audiotest {
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
-
-void appendPage(Bytes& out, const ogg_page& page) {
-  out.insert(out.end(), page.header, page.header + page.header_len);
-  out.insert(out.end(), page.body, page.body + page.body_len);
-}
 
 std::uint32_t le32(const std::uint8_t* p) {
   return p[0] | (p[1] << 8) | (p[2] << 16) | (std::uint32_t(p[3]) << 24);
@@ -65,61 +60,7 @@ std::vector<float> sine(double frequency, double amplitude, double seconds, int 
 }
 
 Bytes encodeOggVorbis(const std::vector<float>& frames, int channels, int rate) {
-  vorbis_info info;
-  vorbis_info_init(&info);
-  if (vorbis_encode_init_vbr(&info, channels, rate, 0.5f) != 0) std::abort();
-  vorbis_comment comment;
-  vorbis_comment_init(&comment);
-  vorbis_dsp_state dsp;
-  vorbis_analysis_init(&dsp, &info);
-  vorbis_block block;
-  vorbis_block_init(&dsp, &block);
-  ogg_stream_state stream;
-  ogg_stream_init(&stream, 1);
-
-  Bytes out;
-  ogg_packet header, commentHeader, codeHeader;
-  vorbis_analysis_headerout(&dsp, &comment, &header, &commentHeader, &codeHeader);
-  ogg_stream_packetin(&stream, &header);
-  ogg_stream_packetin(&stream, &commentHeader);
-  ogg_stream_packetin(&stream, &codeHeader);
-  ogg_page page;
-  while (ogg_stream_flush(&stream, &page) != 0) appendPage(out, page);
-
-  const std::size_t total = frames.size() / channels;
-  std::size_t done = 0;
-  bool ended = false;
-  while (!ended) {
-    const std::size_t chunk = std::min<std::size_t>(4096, total - done);
-    if (chunk == 0) {
-      vorbis_analysis_wrote(&dsp, 0);  // end of stream
-    } else {
-      float** buffer = vorbis_analysis_buffer(&dsp, int(chunk));
-      for (std::size_t f = 0; f < chunk; ++f) {
-        for (int c = 0; c < channels; ++c) buffer[c][f] = frames[(done + f) * channels + c];
-      }
-      vorbis_analysis_wrote(&dsp, int(chunk));
-      done += chunk;
-    }
-    while (vorbis_analysis_blockout(&dsp, &block) == 1) {
-      vorbis_analysis(&block, nullptr);
-      vorbis_bitrate_addblock(&block);
-      ogg_packet packet;
-      while (vorbis_bitrate_flushpacket(&dsp, &packet) == 1) {
-        ogg_stream_packetin(&stream, &packet);
-        while (ogg_stream_pageout(&stream, &page) != 0) {
-          appendPage(out, page);
-          if (ogg_page_eos(&page)) ended = true;
-        }
-      }
-    }
-  }
-  ogg_stream_clear(&stream);
-  vorbis_block_clear(&block);
-  vorbis_dsp_clear(&dsp);
-  vorbis_comment_clear(&comment);
-  vorbis_info_clear(&info);
-  return out;
+  return contentgen::encodeOggVorbis(frames, channels, rate, 0.5f, 1);
 }
 
 bool readWave(const std::string& path, Wave& wave, std::string& error) {

@@ -19,7 +19,7 @@
 #include <string>
 
 #include "sound_synth.h"
-#include "sound_vorbis.h"
+#include "ogg_vorbis_writer.h"
 
 namespace contentgen {
 namespace {
@@ -108,7 +108,7 @@ void writeEngineSounds(Output& out) {
                                  {"med.ogg", 450.0f, 0.0005f, 0.35f, 0x3ED},
                                  {"max.ogg", 600.0f, 0.0003f, 0.35f, 0x3A7}};
   int serial = 101;
-  for (const EngineSpeed& speed : speeds) out.write(speed.member, encodeVorbis(engineLoop(speed), 1, 0.4f, serial++));
+  for (const EngineSpeed& speed : speeds) out.write(speed.member, encodeOggVorbis(engineLoop(speed), 1, kSampleRate, 0.4f, serial++));
 }
 
 GeneratorRegistration engines("sound: engine loops", 60, &writeEngineSounds);

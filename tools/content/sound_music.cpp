@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "sound_synth.h"
-#include "sound_vorbis.h"
+#include "ogg_vorbis_writer.h"
 
 namespace contentgen {
 namespace {
@@ -341,7 +341,7 @@ Samples composeMusic() {
   return interleaved;
 }
 
-void writeMusic(Output& out) { out.write("music.ogg", encodeVorbis(composeMusic(), 2, 0.2f, 201)); }
+void writeMusic(Output& out) { out.write("music.ogg", encodeOggVorbis(composeMusic(), 2, kSampleRate, 0.2f, 201)); }
 
 GeneratorRegistration music("sound: music", 61, &writeMusic);
 

@@ -1,5 +1,5 @@
-// Ogg Vorbis encoding; see sound_vorbis.h.
-#include "sound_vorbis.h"
+// Ogg Vorbis encoding; see ogg_vorbis_writer.h.
+#include "ogg_vorbis_writer.h"
 
 #include <vorbis/vorbisenc.h>
 
@@ -9,16 +9,19 @@
 namespace contentgen {
 
 namespace {
+using Bytes = std::vector<std::uint8_t>;
+
 void appendPage(Bytes& out, const ogg_page& page) {
   out.insert(out.end(), page.header, page.header + page.header_len);
   out.insert(out.end(), page.body, page.body + page.body_len);
 }
 }  // namespace
 
-Bytes encodeVorbis(const Samples& interleaved, int channels, float quality, int serial) {
+Bytes encodeOggVorbis(const std::vector<float>& interleaved, int channels, int rate, float quality,
+                      int serial) {
   vorbis_info info;
   vorbis_info_init(&info);
-  if (vorbis_encode_init_vbr(&info, channels, kSampleRate, quality) != 0) {
+  if (vorbis_encode_init_vbr(&info, channels, rate, quality) != 0) {
     vorbis_info_clear(&info);
     throw std::runtime_error("vorbis encoder set-up failed");
   }
