@@ -25,6 +25,7 @@
 #include "render/text_overlay.h"
 #include "shell/frame.h"
 #include "shell/scene_objects.h"
+#include "shell/settings.h"
 
 namespace shell {
 namespace {
@@ -73,7 +74,17 @@ void showLoadingScreen() {
 
 bool loadScene(platform::Window mainWindow, BenchRecord* bench, std::string& problem) {
   anim::sceneTime() = 0;
-  timed(bench, "audio", [&] { audio::audioSystem().bind(mainWindow); });
+  // One instance per display plays (xscreensaver starts one per monitor);
+  // with neither engines nor music, no sound device is opened at all.
+  const Settings& s = settings();
+  const bool plays = (s.EnableSFX || s.EnableMusic) && platform::claimDisplaySound();
+  timed(bench, "audio", [&] {
+    if (plays) {
+      audio::audioSystem().bind(mainWindow);
+    } else {
+      audio::audioSystem().bind(nullptr, mainWindow);
+    }
+  });
   timed(bench, "extensions", [] { gfx::loadExtensions(); });
   if (!gfx::multitextureAvailable()) {
     problem = gfx::kMultitextureMissingMessage;
