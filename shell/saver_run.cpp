@@ -124,7 +124,9 @@ int runSaver(SaverApp& app, const LinuxOptions& options) {
   if (plan.display == SaverDisplay::Embedded && !platform::windowExists(plan.hostWindow)) {
     char number[32];
     std::snprintf(number, sizeof number, "0x%llx", static_cast<unsigned long long>(plan.hostWindow));
-    return failure(std::string("the host window ") + number + " does not exist", plan);
+    return failure(std::string("the host window ") + number + (options.windowId ? "" : " (XSCREENSAVER_WINDOW)") +
+                       " does not exist",
+                   plan);
   }
 
   // 1–2: the random generator and the frame timer.

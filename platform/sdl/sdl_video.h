@@ -24,6 +24,10 @@ SDL_Window* glWindow();
 // One of SDL's modes in our terms (bits per pixel as the pixel's size).
 DisplayMode fromSdlMode(const SDL_DisplayMode& mode);
 
+// Gives a window a black background that the window system itself paints
+// whenever the window is uncovered (platform/x11/host_window_x11.cpp).
+void paintBackgroundBlack(SDL_Window* window);
+
 // Host windows of embedded runs (platform/x11/host_window_x11.cpp): X errors
 // about a host window that its owner destroyed are expected and noted, not
 // fatal; so is its DestroyNotify. Set up once video runs.

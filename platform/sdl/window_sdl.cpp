@@ -158,6 +158,7 @@ Window createWindow(const WindowRequest& request) {
     const int y = request.resizable ? static_cast<int>(SDL_WINDOWPOS_CENTERED) : request.rect.top;
     window = SDL_CreateWindow(request.title.c_str(), x, y, request.rect.width(), request.rect.height(), flags);
     if (window) sdl::setIcon(window, request);
+    if (window && request.kind == WindowKind::BlackCover) sdl::paintBackgroundBlack(window);
     if (window && request.fullScreen) sdl::enterFullScreen(window, request.mode);
     if (window && request.grabInput) SDL_SetWindowData(window, "veltrano.grab", window);
   }

@@ -75,6 +75,13 @@ bool remember(Display* display, RRCrtc crtc) {
   if (g_found.count(crtc)) return true;
   XRRCrtcGamma* gamma = XRRGetCrtcGamma(display, crtc);
   if (!gamma) return false;
+  // A server that cannot really read its ramp (Xvfb) answers with zeros;
+  // putting those back would black the output out.
+  if (gamma->size < 2 || (gamma->red[gamma->size - 1] == 0 && gamma->green[gamma->size - 1] == 0 &&
+                          gamma->blue[gamma->size - 1] == 0)) {
+    XRRFreeGamma(gamma);
+    return false;
+  }
   FoundRamp found;
   found.red.assign(gamma->red, gamma->red + gamma->size);
   found.green.assign(gamma->green, gamma->green + gamma->size);
@@ -104,7 +111,6 @@ bool setGammaRamp(Window window, const GammaRamp& ramp) {
   const Target target = targetOf(window);
   bool set = false;
   for (RRCrtc crtc : target.crtcs) {
-    remember(target.display, crtc);
     const int size = XRRGetCrtcGammaSize(target.display, crtc);
     XRRCrtcGamma* gamma = XRRAllocGamma(size);
     if (!gamma) continue;

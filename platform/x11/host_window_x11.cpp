@@ -1,3 +1,6 @@
+// What SDL does not do for our windows on X11: a background the server
+// paints, for the black covers; and the host windows of embedded runs.
+//
 // Host windows of embedded runs on X11. xscreensaver (or any host) may
 // destroy the window it lent us at any moment; the X errors our drawing
 // then causes, and the window's DestroyNotify, tell the run to end quietly
@@ -85,6 +88,15 @@ void noteWindowSystemEvent(const SDL_Event& event) {
 }
 
 bool hostWindowGone() { return g_hostGone; }
+
+void paintBackgroundBlack(SDL_Window* window) {
+  SDL_SysWMinfo info;
+  if (!x11Info(window, info)) return;
+  Display* display = info.info.x11.display;
+  XSetWindowBackground(display, info.info.x11.window, BlackPixel(display, DefaultScreen(display)));
+  XClearWindow(display, info.info.x11.window);
+  XFlush(display);
+}
 
 }  // namespace sdl
 

@@ -63,6 +63,7 @@ TEST(SdlPlatform, PostedQuitArrivesAfterQueuedMessages) {
 
 // After our headers: X11 defines macros such as None.
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 namespace {
 
@@ -188,6 +189,39 @@ TEST(SdlPlatform, FullScreenModeTakesTheSizeAndTheDepthWhereOffered) {
   withSixteen.push_back({1920, 1080, 16, 60});
   EXPECT_EQ(platform::sdl::chooseFullScreenMode(withSixteen, desktop, {1920, 1080, 16, 0}), 5)
       << "the desktop's size in another offered depth is a switch";
+}
+
+}  // namespace
+
+#include <sys/wait.h>
+
+namespace {
+
+// xscreensaver starts one process per monitor: only the first to claim the
+// display's sound plays.
+TEST(SdlPlatform, OneProcessPerDisplayClaimsTheSound) {
+  // Another instance claims first and holds the claim until told to end.
+  int claimed[2], release[2];
+  ASSERT_EQ(pipe(claimed), 0);
+  ASSERT_EQ(pipe(release), 0);
+  const pid_t first = fork();
+  if (first == 0) {
+    const char answer = platform::claimDisplaySound() ? 'y' : 'n';
+    if (write(claimed[1], &answer, 1) != 1) _exit(2);
+    char done = 0;
+    if (read(release[0], &done, 1) < 0) _exit(2);
+    _exit(0);
+  }
+  char answer = 0;
+  ASSERT_EQ(read(claimed[0], &answer, 1), 1);
+  EXPECT_EQ(answer, 'y') << "the first instance plays";
+  EXPECT_FALSE(platform::claimDisplaySound()) << "a second instance on the display runs silent";
+  const char done = 'x';
+  ASSERT_EQ(write(release[1], &done, 1), 1);
+  int status = 0;
+  ASSERT_EQ(waitpid(first, &status, 0), first);
+  EXPECT_TRUE(platform::claimDisplaySound()) << "once the first has ended, the claim is free";
+  EXPECT_TRUE(platform::claimDisplaySound()) << "and the holder keeps it";
 }
 
 }  // namespace
