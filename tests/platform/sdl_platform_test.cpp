@@ -225,3 +225,24 @@ TEST(SdlPlatform, OneProcessPerDisplayClaimsTheSound) {
 }
 
 }  // namespace
+
+#include "shell/run_record.h"
+
+namespace {
+
+// libpng's own words for a failure come back in our message; libpng prints
+// nothing itself.
+TEST(SdlPlatform, APictureThatCannotBeWrittenSaysWhyInOurMessage) {
+  ASSERT_NE(testsupport::glTestWindow(), 0u);
+  std::FILE* readOnly = std::fopen("/dev/null", "rb");
+  ASSERT_NE(readOnly, nullptr);
+  std::string problem;
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(shell::writeScreenshot(readOnly, 64, 48, problem));
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  std::fclose(readOnly);
+  EXPECT_FALSE(problem.empty());
+  EXPECT_EQ(problem.find("libpng"), std::string::npos) << problem;
+}
+
+}  // namespace
