@@ -48,6 +48,9 @@ bool ensureVideo() {
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
     // SIGTERM and SIGINT are ours (catchTerminationRequests), in every mode.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    // Cover windows are filled through X11's own framebuffer: an accelerated
+    // one would make SDL remake the window as a GL one.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     // A grab of the saver's window takes the keyboard as well as the pointer.
     SDL_SetHint(SDL_HINT_GRAB_KEYBOARD, "1");
     // X11 it is, unless the user names a driver or has only Wayland: SDL's
@@ -158,7 +161,7 @@ Window createWindow(const WindowRequest& request) {
     const int y = request.resizable ? static_cast<int>(SDL_WINDOWPOS_CENTERED) : request.rect.top;
     window = SDL_CreateWindow(request.title.c_str(), x, y, request.rect.width(), request.rect.height(), flags);
     if (window) sdl::setIcon(window, request);
-    if (window && request.kind == WindowKind::BlackCover) sdl::paintBackgroundBlack(window);
+    if (window && request.kind == WindowKind::BlackCover) SDL_SetWindowData(window, "veltrano.cover", window);
     if (window && request.fullScreen) sdl::enterFullScreen(window, request.mode);
     if (window && request.grabInput) SDL_SetWindowData(window, "veltrano.grab", window);
   }
@@ -170,7 +173,10 @@ void showWindow(Window window, bool focus) {
   SDL_Window* w = sdl::fromHandle(window);
   if (!w) return;
   SDL_ShowWindow(w);
-  if (!(SDL_GetWindowFlags(w) & SDL_WINDOW_OPENGL)) sdl::paintBlack(w);
+  if (SDL_GetWindowData(w, "veltrano.cover")) {
+    sdl::paintBackgroundBlack(w);
+    sdl::paintBlack(w);
+  }
   if (focus) SDL_RaiseWindow(w);
   // Once shown: a key or a click then ends the saver whatever the window
   // manager's focus rules say.
@@ -233,7 +239,7 @@ bool pollMessage(Message& message) {
         if (event.window.event == SDL_WINDOWEVENT_EXPOSED) {
           // Cover windows are painted by us alone: again whenever uncovered.
           SDL_Window* w = SDL_GetWindowFromID(event.window.windowID);
-          if (w && !(SDL_GetWindowFlags(w) & SDL_WINDOW_OPENGL)) sdl::paintBlack(w);
+          if (w && SDL_GetWindowData(w, "veltrano.cover")) sdl::paintBlack(w);
           continue;
         }
         if (event.window.event != SDL_WINDOWEVENT_CLOSE) continue;

@@ -246,3 +246,64 @@ TEST(SdlPlatform, APictureThatCannotBeWrittenSaysWhyInOurMessage) {
 }
 
 }  // namespace
+
+namespace {
+
+// Cover windows show black again whenever they are uncovered: another
+// client's window painted magenta over one, then gone, leaves no trace.
+TEST(SdlPlatform, ACoverWindowIsBlackAgainWhenUncovered) {
+  platform::WindowRequest request;
+  request.kind = platform::WindowKind::BlackCover;
+  request.title = "cover";
+  request.rect = {0, 0, 120, 90};
+  const platform::Window cover = platform::createWindow(request);
+  ASSERT_NE(cover, 0u);
+  platform::showWindow(cover, false);
+  platform::Message m;
+  auto dispatch = [&] {
+    for (int i = 0; i < 10; ++i) {
+      while (platform::pollMessage(m)) {
+      }
+      usleep(10000);
+    }
+  };
+  dispatch();
+  Display* display = XOpenDisplay(nullptr);
+  ASSERT_NE(display, nullptr);
+  ::Window coverId = 0;
+  ::Window root = 0, parent = 0, *children = nullptr;
+  unsigned count = 0;
+  XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count);
+  for (unsigned i = 0; i < count; ++i) {
+    char* name = nullptr;
+    if (XFetchName(display, children[i], &name) && name) {
+      if (std::string(name) == "cover") coverId = children[i];
+      XFree(name);
+    }
+  }
+  if (children) XFree(children);
+  ASSERT_NE(coverId, 0u);
+  auto pixel = [&] {
+    XImage* image = XGetImage(display, coverId, 60, 45, 1, 1, AllPlanes, ZPixmap);
+    const unsigned long value = image ? XGetPixel(image, 0, 0) & 0xFFFFFF : 0x123456;
+    if (image) XDestroyImage(image);
+    return value;
+  };
+  EXPECT_EQ(pixel(), 0u) << "black when shown";
+  XSetWindowAttributes attributes{};
+  attributes.override_redirect = True;
+  attributes.background_pixel = 0xFF00FF;
+  const ::Window over = XCreateWindow(display, DefaultRootWindow(display), 20, 20, 60, 40, 0, CopyFromParent,
+                                      InputOutput, CopyFromParent, CWOverrideRedirect | CWBackPixel, &attributes);
+  XMapRaised(display, over);
+  XSync(display, False);
+  usleep(50000);
+  XDestroyWindow(display, over);
+  XSync(display, False);
+  dispatch();
+  EXPECT_EQ(pixel(), 0u) << "black again once uncovered";
+  XCloseDisplay(display);
+  platform::destroyWindow(cover);
+}
+
+}  // namespace
