@@ -25,6 +25,7 @@
 #include "shell/frame.h"
 #include "shell/load_failures.h"
 #include "shell/scene_objects.h"
+#include "shell/settings.h"
 
 namespace shell {
 namespace {
@@ -67,7 +68,17 @@ void showLoadingScreen() {
 bool loadScene(platform::Window mainWindow, BenchRecord* bench, std::string& problem) {
   anim::sceneTime() = 0;
   startCollectingLoadProblems();
-  timed(bench, "audio", [&] { audio::audioSystem().bind(mainWindow); });
+  // One instance per display plays (xscreensaver starts one per monitor);
+  // with neither engines nor music, no sound device is opened at all.
+  const Settings& s = settings();
+  const bool plays = (s.EnableSFX || s.EnableMusic) && platform::claimDisplaySound();
+  timed(bench, "audio", [&] {
+    if (plays) {
+      audio::audioSystem().bind(mainWindow);
+    } else {
+      audio::audioSystem().bind(nullptr, mainWindow);
+    }
+  });
   timed(bench, "extensions", [] { gfx::loadExtensions(); });
   if (!gfx::multitextureAvailable()) {
     loadingSucceeded(problem);
