@@ -83,7 +83,7 @@ TEST_F(TextureGl, OtherEndingsAndMissingMembersGiveIdZero) {
   Texture missing;
   const std::string shown = fixtures::messagesShownBy([&] { missing.load("missing.jpg"); });
   EXPECT_EQ(missing.id, 0u);
-  EXPECT_EQ(shown, "Error: ARCH:Can't load JPG file: textures\\missing.jpg\n");
+  EXPECT_EQ(shown, "veltrano: Error: ARCH:Can't load JPG file: textures\\missing.jpg\n");
 }
 
 TEST_F(TextureGl, UnsupportedTgaDepthIsShown) {
@@ -93,7 +93,7 @@ TEST_F(TextureGl, UnsupportedTgaDepthIsShown) {
   Texture texture;
   const std::string shown = fixtures::messagesShownBy([&] { texture.load("deep.tga"); });
   EXPECT_EQ(texture.id, 0u);
-  EXPECT_EQ(shown, "TGA: Unsupported image depth.\n");
+  EXPECT_EQ(shown, "veltrano: TGA: Unsupported image depth.\n");
 }
 
 TEST_F(TextureGl, PixelsAreUploadedInTheFormatTheyWereDecodedIn) {
