@@ -281,7 +281,8 @@ TEST_F(SaverRun, ATerminationRequestEndsThePreview) {
 TEST_F(SaverRun, AMissingArchiveIsReportedOnceAndFails) {
   EXPECT_EQ(run({"--window=160x120", "--data", folder_, "--frames", "5"}), 1);
   const std::string err = stderrText();
-  EXPECT_NE(err.find("cannot open the content archive data.rar in " + folder_), std::string::npos) << err;
+  EXPECT_NE(err.find("cannot load the content archive " + folder_ + "/data.rar: no such file"), std::string::npos)
+      << err;
   EXPECT_EQ(err.find("Can't load JPG"), std::string::npos) << "one message, not one per image";
 }
 
