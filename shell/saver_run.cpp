@@ -79,6 +79,14 @@ class DisplayGuard {
   bool cursorHidden_ = false;
 };
 
+// Says once why the run cannot go on: in a message box (which also writes
+// the text to stderr) where the run has a window of its own, on stderr only
+// inside a host's window.
+void reportRunFailure(const std::string& problem, bool withMessageBox) {
+  if (withMessageBox) platform::showMessageBox(problem, "Veltrano");
+  else std::fprintf(stderr, "veltrano: %s\n", problem.c_str());
+}
+
 double secondsSince(std::int64_t start) {
   return static_cast<double>(platform::performanceCounter() - start) /
          static_cast<double>(platform::performanceFrequency());
@@ -120,9 +128,8 @@ int runSaver(SaverApp& app, const LinuxOptions& options) {
   showSaverWindows(app, g_mainWindow);
   std::string problem;
   if (!contentArchiveAvailable(problem)) {
-    std::fprintf(stderr, "veltrano: %s\n", problem.c_str());
     display.restore();
-    if (plan.display != SaverDisplay::Embedded) platform::showMessageBox(problem, "Veltrano");
+    reportRunFailure(problem, plan.display != SaverDisplay::Embedded);
     return 1;
   }
   showLoadingScreen();
@@ -131,10 +138,9 @@ int runSaver(SaverApp& app, const LinuxOptions& options) {
   MouseState mouse;
   BenchRecord bench;
   if (!loadScene(g_mainWindow, options.benchPath.empty() ? nullptr : &bench, problem)) {
-    std::fprintf(stderr, "veltrano: %s\n", problem.c_str());
     releaseScene();
     display.restore();
-    if (plan.display != SaverDisplay::Embedded) platform::showMessageBox(problem, "Veltrano");
+    reportRunFailure(problem, plan.display != SaverDisplay::Embedded);
     return 1;
   }
   // 23–27: race cycle, snapshot texture, sounds, first shot, volume.
