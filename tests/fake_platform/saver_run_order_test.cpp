@@ -67,7 +67,7 @@ TEST_F(SaverRunOrder, MissingContentEndsWithStatusOneAfterRestoringGammaModeAndC
   expectDisplayRestored();
   const auto& boxes = fake::state().messageBoxes;
   ASSERT_EQ(boxes.size(), 1u) << "one message";
-  EXPECT_NE(boxes[0].find("cannot open the content archive /nonexistent-veltrano/data.rar"), std::string::npos) << boxes[0];
+  EXPECT_NE(boxes[0].find("cannot load the content archive /nonexistent-veltrano/data.rar: no such file"), std::string::npos) << boxes[0];
   // The brightness was set, then the ramp found at start came back, before
   // the context and the windows went.
   EXPECT_LT(indexOf("setGammaRamp"), indexOf("deleteGlContext"));
