@@ -12,6 +12,7 @@ packages=(
   libgtk-3-dev
   libgtest-dev libbenchmark-dev
   xvfb xauth x11-utils
+  unar
 )
 # Node.js runs the reference decoder of the archive tests; a machine may
 # already have it from elsewhere, with npm bundled.

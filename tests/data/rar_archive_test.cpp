@@ -346,3 +346,52 @@ TEST(RarArchive, RandomDamageNeverPassesUnnoticed) {
 
 }  // namespace
 }  // namespace data
+
+namespace data {
+namespace {
+
+// Matches whose source is reached by wrapping round the 1 MiB window lie just
+// ahead of where they are copied to: with distances near 1 MiB the two
+// ranges overlap and must be copied byte by byte, as the method defines.
+TEST(RarArchive, MatchesAtDistancesNearTheWindowSize) {
+  for (std::uint32_t period : {0x100000u - 3, 0x100000u - 10, 0x100000u - 200}) {
+    std::vector<std::uint8_t> bytes(period + 400000);
+    std::uint32_t state = period;
+    for (std::uint32_t i = 0; i < period; ++i) {
+      state = state * 1664525u + 1013904223u;
+      bytes[i] = static_cast<std::uint8_t>(state >> 24);
+    }
+    for (std::size_t i = period; i < bytes.size(); ++i) bytes[i] = bytes[i - period];
+    std::vector<std::uint8_t> archive;
+    RarWriteOptions options;
+    options.multimedia = RarWriteOptions::Multimedia::Off;
+    ASSERT_TRUE(buildRarArchive({{"far.bin", bytes}}, options, archive));
+    // Random bytes cannot be packed: only the repeat at `period` shrinks it.
+    ASSERT_LT(archive.size(), period + 100000u) << period;
+    std::vector<std::uint8_t> got;
+    ASSERT_EQ(extractFrom(archive, "far.bin", got), RarStatus::Ok) << period;
+    EXPECT_TRUE(got == bytes) << period;
+  }
+}
+
+// A member marked compressed with no packed data and no bytes is sound.
+TEST(RarArchive, EmptyCompressedMemberSucceeds) {
+  std::vector<std::uint8_t> archive;
+  ASSERT_TRUE(buildRarArchive({}, RarWriteOptions{}, archive));
+  std::vector<std::uint8_t> block(32 + 5);
+  block[2] = rar::kFileBlock;
+  rar::put16(&block[3], rar::kBlockHasData);
+  rar::put16(&block[5], static_cast<std::uint32_t>(block.size()));
+  block[24] = 20;
+  block[25] = rar::kMethodNormal;
+  rar::put16(&block[26], 5);
+  std::copy_n("e.txt", 5, block.begin() + 32);
+  rar::put16(&block[0], rar::headerCrc(block.data(), block.size()));
+  archive.insert(archive.end(), block.begin(), block.end());
+  std::vector<std::uint8_t> got = {1};
+  EXPECT_EQ(extractFrom(archive, "e.txt", got), RarStatus::Ok);
+  EXPECT_TRUE(got.empty());
+}
+
+}  // namespace
+}  // namespace data

@@ -100,17 +100,17 @@ class DamagedContent : public ::testing::Test {
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   }
 
-  // The distinct messages that mention `needle` (the same text echoed with
-  // another program-name prefix counts once).
-  std::set<std::string> messagesMentioning(const std::string& needle) const {
+  // The lines of stderr that mention `needle`, without the program-name
+  // prefix.
+  std::vector<std::string> messagesMentioning(const std::string& needle) const {
     std::ifstream in(folder_ + "/stderr.txt");
-    std::set<std::string> found;
+    std::vector<std::string> found;
     for (std::string line; std::getline(in, line);) {
       if (line.find(needle) == std::string::npos) continue;
       for (const char* prefix : {"veltrano: ", "Veltrano: ", "Error: "}) {
         if (line.rfind(prefix, 0) == 0) line.erase(0, std::char_traits<char>::length(prefix));
       }
-      found.insert(line);
+      found.push_back(line);
     }
     return found;
   }
@@ -144,7 +144,7 @@ TEST_F(DamagedContent, EveryKindOfMissingMemberIsNamedOnceAndFails) {
     SCOPED_TRACE(c.kind);
     writeArchiveWithout(c.member);
     EXPECT_EQ(runSaver(), 1) << stderrText();
-    const std::set<std::string> messages = messagesMentioning(c.member);
+    const std::vector<std::string> messages = messagesMentioning(c.member);
     EXPECT_EQ(messages.size(), 1u) << stderrText();
     if (!messages.empty()) {
       const std::string& message = *messages.begin();
@@ -190,7 +190,7 @@ TEST_F(DamagedContent, ABrokenArchiveFileIsNamedWithWhatIsWrong) {
     fs::remove_all(archive_);
     c.make();
     EXPECT_EQ(runSaver(), 1) << stderrText();
-    const std::set<std::string> messages = messagesMentioning(c.says);
+    const std::vector<std::string> messages = messagesMentioning(c.says);
     ASSERT_EQ(messages.size(), 1u) << stderrText();
     EXPECT_NE(messages.begin()->find(archive_), std::string::npos) << *messages.begin();
     EXPECT_EQ(stderrText().find("Can't load JPG"), std::string::npos) << "one message, not one per picture";

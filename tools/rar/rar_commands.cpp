@@ -69,12 +69,6 @@ bool readFile(const fs::path& path, std::vector<std::uint8_t>& bytes) {
   return !failed;
 }
 
-// Member name → relative path with the host's separators.
-fs::path memberPath(const std::string& name) {
-  std::string relative(name);
-  std::replace(relative.begin(), relative.end(), '\\', '/');
-  return fs::path(relative);
-}
 
 }  // namespace
 
