@@ -3,7 +3,7 @@
 
 #include "content/line_scan.h"
 #include "data/data_file.h"
-#include "render/render_state.h"
+#include "gfx/render_state.h"
 
 namespace content {
 namespace {
@@ -76,42 +76,42 @@ void Technique::load(const std::string& name) {
 }
 
 void Technique::apply() const {
-  render::setLighting(lighted);
-  render::setBlending(blend);
+  gfx::setLighting(lighted);
+  gfx::setBlending(blend);
   switch (blendMode) {
-    case 0: render::blendAlpha(); break;
-    case 1: render::blendAdditive(); break;
-    case 2: render::blendMultiplicative(); break;
+    case 0: gfx::blendAlpha(); break;
+    case 1: gfx::blendAdditive(); break;
+    case 2: gfx::blendMultiplicative(); break;
     default: break;
   }
-  render::resetTextureUnits();
-  render::resetTextureMatrix();
-  render::colorWhite();
+  gfx::resetTextureUnits();
+  gfx::resetTextureMatrix();
+  gfx::colorWhite();
   if (tiled) {
-    render::selectMatrix(0);
-    render::scaleUniform(static_cast<float>(tileCount));
-    render::selectMatrix(1);
+    gfx::selectMatrix(0);
+    gfx::scaleUniform(static_cast<float>(tileCount));
+    gfx::selectMatrix(1);
   }
-  render::setCulling(!twoSided);
+  gfx::setCulling(!twoSided);
   if (textured) {
-    render::setTexture2D(true);
+    gfx::setTexture2D(true);
     textures[0].bind();
     if (secondTexture) {
-      render::useTextureUnit(1);
-      render::resetTextureMatrix();
+      gfx::useTextureUnit(1);
+      gfx::resetTextureMatrix();
       textures[1].bind();
-      render::setTextureEnvModulate();
+      gfx::setTextureEnvModulate();
     }
   } else {
-    render::setTexture2D(false);
+    gfx::setTexture2D(false);
   }
-  render::setDepthTest(depthTest);
-  render::setDepthWrite(depthWrite);
-  render::setAlphaTest(alphaTest);
+  gfx::setDepthTest(depthTest);
+  gfx::setDepthWrite(depthWrite);
+  gfx::setAlphaTest(alphaTest);
   if (firstPass) {
-    render::depthFunctionLess();
+    gfx::depthFunctionLess();
   } else {
-    render::depthFunctionLessEqual();
+    gfx::depthFunctionLessEqual();
   }
 }
 

@@ -26,6 +26,9 @@ std::string executablePath();
 // not accessible; the current directory is then unchanged.
 bool changeDirectory(const std::string& folder);
 
+// The current directory's full path ("" when it cannot be read).
+std::string currentDirectory();
+
 // Folder for per-user configuration: $XDG_CONFIG_HOME, else $HOME/.config.
 std::string userConfigFolder();
 
@@ -194,6 +197,23 @@ bool getGammaRamp(Window window, GammaRamp& ramp);
 
 // Sets the ramp of the display showing `window`. False when refused.
 bool setGammaRamp(Window window, const GammaRamp& ramp);
+
+// --------------------------------------------------------- foreign windows
+
+// A picture in memory: rows top first, 3 bytes (R, G, B) per pixel.
+struct Picture {
+  int width = 0;
+  int height = 0;
+  std::vector<std::uint8_t> rgb;
+};
+
+// Makes a child window covering the whole area of `parent`, a window of
+// another program, named `title`, and shows `picture` in it unscaled at the top left, black
+// elsewhere (all black when the picture is empty or the display cannot show
+// its colours). Returns true once the parent is destroyed, which destroys the
+// child with it. Returns false at once, showing nothing, when `parent` is 0,
+// there is no display, or `parent` is not a window.
+bool showPictureInForeignWindow(Window parent, const Picture& picture, const std::string& title);
 
 // --------------------------------------------------------------- web pages
 

@@ -9,7 +9,7 @@
 #include <fstream>
 #include <string>
 
-#include "anim/random.h"
+#include "maths/random.h"
 #include "gfx/gamma.h"
 #include "gfx/scene_state.h"
 #include "platform/platform.h"
@@ -94,7 +94,7 @@ int runSaver(SaverApp& app, const LinuxOptions& options) {
   const bool fullScreen = plan.display == SaverDisplay::FullScreen;
 
   // 1–2: the random generator and the frame timer.
-  anim::seedRandom(options.hasSeed ? options.seed : static_cast<std::uint32_t>(platform::performanceCounter()));
+  maths::seedRandom(options.hasSeed ? options.seed : static_cast<std::uint32_t>(platform::performanceCounter()));
   FrameTimer timer;
 
   // 4–6: the video mode (switched with the main window), the windows and the

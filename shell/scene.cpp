@@ -4,14 +4,13 @@
 
 #include <GL/gl.h>
 #include <GL/glu.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <vector>
 
 #include "anim/camera_director.h"
 #include "anim/race.h"
-#include "anim/random.h"
+#include "maths/random.h"
 #include "audio/audio_system.h"
 #include "audio/saver_audio.h"
 #include "data/data_file.h"
@@ -25,6 +24,7 @@
 #include "render/text_overlay.h"
 #include "shell/frame.h"
 #include "shell/scene_objects.h"
+#include "shell/settings.h"
 
 namespace shell {
 namespace {
@@ -60,8 +60,8 @@ bool contentArchiveAvailable(std::string& problem) {
     std::fclose(file);
     return true;
   }
-  char folder[4096] = "";
-  const std::string where = getcwd(folder, sizeof folder) ? folder : "the current folder";
+  std::string where = platform::currentDirectory();
+  if (where.empty()) where = "the current folder";
   problem = "cannot open the content archive " + data::archivePath() + " in " + where;
   return false;
 }
@@ -117,12 +117,13 @@ void startScene() {
 
   std::vector<audio::EngineSound*> engines;
   for (render::Car& car : render::cars()) engines.push_back(&car.engine);
-  audio::startSaverAudio(engines.data(), engines.size());
+  audio::startSaverAudio(engines.data(), engines.size(),
+                         {settings().EnableMusic != 0, settings().EnableSFX != 0});
 
   anim::CameraDirector& camera = anim::cameraDirector();
   camera.chooseFollowedCar(anim::raceCars());
   camera.nextShot();
-  audio::raiseSaverVolume();
+  audio::raiseSaverVolume(settings().Volume);
 }
 
 void advanceScene(float dt) {

@@ -26,6 +26,10 @@ namespace platform {
 
 std::string executablePath() { return ""; }
 bool changeDirectory(const std::string& folder) { return ::chdir(folder.c_str()) == 0; }
+std::string currentDirectory() {
+  char folder[4096] = "";
+  return ::getcwd(folder, sizeof folder) ? folder : "";
+}
 std::string userConfigFolder() { return fuzzsupport::configFolder(); }
 
 std::int64_t performanceCounter() {

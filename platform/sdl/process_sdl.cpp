@@ -22,6 +22,11 @@ std::string executablePath() {
 
 bool changeDirectory(const std::string& folder) { return !folder.empty() && chdir(folder.c_str()) == 0; }
 
+std::string currentDirectory() {
+  char folder[4096] = "";
+  return getcwd(folder, sizeof folder) ? folder : "";
+}
+
 std::string userConfigFolder() {
   const char* xdg = std::getenv("XDG_CONFIG_HOME");
   if (xdg && *xdg) return xdg;

@@ -33,6 +33,8 @@ using fake::state;
 
 std::string executablePath() { return state().executablePath; }
 
+std::string currentDirectory() { return state().currentDirectory; }
+
 bool changeDirectory(const std::string& folder) {
   state().log.push_back("changeDirectory " + folder);
   const auto& known = state().existingFolders;

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "anim/random.h"
+#include "maths/random.h"
 #include "fake_platform.h"
 
 namespace shell {
@@ -61,7 +61,7 @@ TEST(FrameClock, FrameRateCountsWholeSeconds) {
 }
 
 TEST(FrameClock, FirstRaceLastsOneShotMoreThanItsTarget) {
-  anim::seedRandom(11);
+  maths::seedRandom(11);
   RaceCycle cycle;
   cycle.begin();
   ASSERT_GE(cycle.restartTarget, 5);

@@ -7,7 +7,7 @@
 
 #include <vector>
 
-#include "anim/matrix4.h"
+#include "maths/matrix4.h"
 #include "gfx/gl_extensions.h"
 #include "support/gl_test_context.h"
 
@@ -126,7 +126,7 @@ TEST_F(Transition, SpinAwayEndsTurnedFarAndTransparent) {
   drawTransition(1, texture_, kTransitionSpin);
   expectUntouched("spin at p = 1");
   // The picture is left turned by 180 degrees, 55 units away, with alpha 0.
-  anim::Matrix4 m;
+  maths::Matrix4 m;
   glGetFloatv(GL_MODELVIEW_MATRIX, m.data());
   EXPECT_NEAR(m[0], -1, 1e-5);
   EXPECT_NEAR(m[5], -1, 1e-5);
