@@ -1,6 +1,8 @@
 // A picture in a child window of another program's window, on X11: the
 // child covers the parent's area and shows the picture unscaled at the top
 // left on black, until the parent is destroyed (which destroys ours with it).
+#include <poll.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <string>
@@ -104,7 +106,15 @@ bool showPictureInForeignWindow(Window parent, const Picture& picture, const std
   GC gc = XCreateGC(display, child, 0, nullptr);
   XMapWindow(display, child);
 
+  // Until the host destroys its window, or the program is asked to end
+  // (SIGTERM, SIGINT: the wait below is interrupted by them).
   for (bool alive = true; alive;) {
+    if (platform::terminationRequested()) break;
+    if (!XPending(display)) {
+      pollfd connection{ConnectionNumber(display), POLLIN, 0};
+      poll(&connection, 1, 250);
+      continue;
+    }
     XEvent event;
     XNextEvent(display, &event);
     if (event.type == Expose && event.xexpose.count == 0 && image) {
