@@ -117,7 +117,7 @@ std::uint32_t compileMesh(const MeshData& data) {
   const MeshChannel* second = data.channels.size() > 1 && !data.channels[1].uv.empty() ? &data.channels[1] : nullptr;
   const bool colours = data.coloursPresent && !data.colours.empty();
 
-  gfx::selectMatrix(1);
+  gfx::selectMatrix(gfx::MatrixStack::ModelView);
   gfx::pushMatrix();
   gfx::loadIdentity();
   glNewList(list, GL_COMPILE);

@@ -13,15 +13,15 @@ namespace {
 void readLine(const std::string& line, int& number, Technique& t, std::vector<TextureRequest>& textures) {
   if (startsWith(line, "alphablend")) {
     t.blend = true;
-    t.blendMode = 0;
+    t.blendMode = BlendMode::Alpha;
   }
   if (startsWith(line, "addblend")) {
     t.blend = true;
-    t.blendMode = 1;
+    t.blendMode = BlendMode::Additive;
   }
   if (startsWith(line, "multblend")) {
     t.blend = true;
-    t.blendMode = 2;
+    t.blendMode = BlendMode::Multiplicative;
   }
   if (startsWith(line, "texture")) {
     std::string name;
@@ -79,18 +79,17 @@ void Technique::apply() const {
   gfx::setLighting(lighted);
   gfx::setBlending(blend);
   switch (blendMode) {
-    case 0: gfx::blendAlpha(); break;
-    case 1: gfx::blendAdditive(); break;
-    case 2: gfx::blendMultiplicative(); break;
-    default: break;
+    case BlendMode::Alpha: gfx::blendAlpha(); break;
+    case BlendMode::Additive: gfx::blendAdditive(); break;
+    case BlendMode::Multiplicative: gfx::blendMultiplicative(); break;
   }
   gfx::resetTextureUnits();
   gfx::resetTextureMatrix();
   gfx::colorWhite();
   if (tiled) {
-    gfx::selectMatrix(0);
+    gfx::selectMatrix(gfx::MatrixStack::Texture);
     gfx::scaleUniform(static_cast<float>(tileCount));
-    gfx::selectMatrix(1);
+    gfx::selectMatrix(gfx::MatrixStack::ModelView);
   }
   gfx::setCulling(!twoSided);
   if (textured) {

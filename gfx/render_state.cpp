@@ -50,12 +50,11 @@ void scaleUniform(float s) { glScalef(s, s, s); }
 void scale(const maths::Vec3& v) { glScalef(v.x, v.y, v.z); }
 void rotate(const maths::Vec3& axis, float degrees) { glRotatef(degrees, axis.x, axis.y, axis.z); }
 
-void selectMatrix(int which) {
-  switch (which) {
-    case 0: glMatrixMode(GL_TEXTURE); break;
-    case 1: glMatrixMode(GL_MODELVIEW); break;
-    case 2: glMatrixMode(GL_PROJECTION); break;
-    default: break;
+void selectMatrix(MatrixStack stack) {
+  switch (stack) {
+    case MatrixStack::Texture: glMatrixMode(GL_TEXTURE); break;
+    case MatrixStack::ModelView: glMatrixMode(GL_MODELVIEW); break;
+    case MatrixStack::Projection: glMatrixMode(GL_PROJECTION); break;
   }
 }
 

@@ -39,8 +39,9 @@ void translate(const maths::Vec3& v);
 void scaleUniform(float s);
 void scale(const maths::Vec3& v);
 void rotate(const maths::Vec3& axis, float degrees);
-// 0 texture, 1 model-view, 2 projection; any other value does nothing.
-void selectMatrix(int which);
+// The matrix stack the matrix functions act on.
+enum class MatrixStack { Texture, ModelView, Projection };
+void selectMatrix(MatrixStack stack);
 // Identity on the active unit's texture matrix; leaves GL_MODELVIEW selected.
 void resetTextureMatrix();
 

@@ -29,12 +29,12 @@ void setAmbient(float level) {
 // second texture coordinates, turned with the car and scaled, around the
 // car's place on the light map.
 void loadLightTextureMatrix(const Car& car) {
-  gfx::selectMatrix(0);
+  gfx::selectMatrix(gfx::MatrixStack::Texture);
   gfx::loadIdentity();
   gfx::translate(car.lightCoord);
   gfx::scale({0.003f, 0.003f, 1});
   gfx::applyOrientation(car.pose.right, car.pose.forward, car.pose.up);
-  gfx::selectMatrix(1);
+  gfx::selectMatrix(gfx::MatrixStack::ModelView);
 }
 
 // A car whose mesh never loaded has list 0, which is no list at all (and an

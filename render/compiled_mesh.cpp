@@ -65,7 +65,7 @@ void compileCompiledMesh(std::uint32_t list, const CompiledMeshData& data, bool 
   // still goes out as the ordinary texture coordinate.
   const auto multiTexCoord = gfx::glExtensions().glMultiTexCoord2fARB;
   const bool twoSets = twoTextureSets && multiTexCoord != nullptr && !data.textureFaces2.empty();
-  gfx::selectMatrix(1);
+  gfx::selectMatrix(gfx::MatrixStack::ModelView);
   gfx::pushMatrix();
   gfx::loadIdentity();
   glNewList(list, GL_COMPILE);

@@ -15,21 +15,21 @@ const maths::Vec3 kWhite(1, 1, 1);
 // with `place` setting the model-view matrix.
 template <typename Place>
 void drawInPerspective(Place place) {
-  gfx::selectMatrix(2);
+  gfx::selectMatrix(gfx::MatrixStack::Projection);
   gfx::pushMatrix();
   gfx::loadIdentity();
   glFrustum(-4, 4, -3, 3, 5, 500);
-  gfx::selectMatrix(1);
+  gfx::selectMatrix(gfx::MatrixStack::ModelView);
   place();
   gfx::drawTexturedRect(-12, -9, 24, 18, 0);
-  gfx::selectMatrix(2);
+  gfx::selectMatrix(gfx::MatrixStack::Projection);
   gfx::popMatrix();
-  gfx::selectMatrix(1);
+  gfx::selectMatrix(gfx::MatrixStack::ModelView);
 }
 
 }  // namespace
 
-void drawTransition(float p, std::uint32_t snapshotTexture, int style) {
+void drawTransition(float p, std::uint32_t snapshotTexture, TransitionStyle style) {
   gfx::setDepthTest(false);
   gfx::blendAlpha();
   gfx::setLighting(false);
@@ -40,20 +40,20 @@ void drawTransition(float p, std::uint32_t snapshotTexture, int style) {
   gfx::setBlending(true);
 
   switch (style) {
-    case kTransitionFade:
+    case TransitionStyle::Fade:
       gfx::colorWithAlpha(kWhite, 1 - p);
       gfx::beginOverlay2D();
       gfx::drawTexturedRect(0, 0, 800, 600, 0);
       gfx::endOverlay2D();
       break;
-    case kTransitionSlide:
+    case TransitionStyle::Slide:
       gfx::colorWhite();
       gfx::beginOverlay2D();
       gfx::translate({800 * p, 0, 0});
       gfx::drawTexturedRect(0, 0, 800, 600, 0);
       gfx::endOverlay2D();
       break;
-    case kTransitionTumble:
+    case TransitionStyle::Tumble:
       drawInPerspective([p] {
         gfx::colorWhite();
         gfx::loadIdentity();
@@ -61,15 +61,13 @@ void drawTransition(float p, std::uint32_t snapshotTexture, int style) {
         gfx::rotate({1, 1, 0}, kTumbleDegrees * p);
       });
       break;
-    case kTransitionSpin:
+    case TransitionStyle::Spin:
       drawInPerspective([p] {
         gfx::colorWithAlpha(kWhite, 1 - p);
         gfx::loadIdentity();
         gfx::translate({0, 0, -15 - 40 * p});
         gfx::rotate({0, 0, 1}, 180 * p);
       });
-      break;
-    default:
       break;
   }
 

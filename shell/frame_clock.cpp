@@ -47,13 +47,13 @@ void FpsCounter::frame(float dt) {
 void RaceCycle::begin() {
   restartCounter = 0;
   restartTarget = 5 + static_cast<int>(maths::unitRandom() * 5.9f);
-  transitionStyle = static_cast<int>(maths::unitRandom() * 3.9f);
+  transitionStyle = render::transitionStyleFrom(static_cast<int>(maths::unitRandom() * 3.9f));
 }
 
 void RaceCycle::restart() {
   restartCounter = 0;
   restartTarget = 7 + static_cast<int>(maths::unitRandom() * 3.9f);
-  transitionStyle = static_cast<int>(maths::unitRandom() * 3.9f);
+  transitionStyle = render::transitionStyleFrom(static_cast<int>(maths::unitRandom() * 3.9f));
 }
 
 }  // namespace shell

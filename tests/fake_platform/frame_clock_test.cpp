@@ -89,8 +89,8 @@ TEST(FrameClock, FirstRaceLastsOneShotMoreThanItsTarget) {
   EXPECT_EQ(cycle.restartCounter, 1);
   EXPECT_GE(cycle.restartTarget, 7);
   EXPECT_LE(cycle.restartTarget, 10);
-  EXPECT_GE(cycle.transitionStyle, 0);
-  EXPECT_LE(cycle.transitionStyle, 3);
+  EXPECT_GE(static_cast<int>(cycle.transitionStyle), 0);
+  EXPECT_LT(static_cast<int>(cycle.transitionStyle), render::kTransitionStyleCount);
 }
 
 }  // namespace

@@ -116,16 +116,12 @@ TEST_F(RenderState, ColoursAndMaterial) {
   EXPECT_EQ(shininess, 32);
 }
 
-TEST_F(RenderState, SelectMatrixIgnoresUnknownValues) {
-  selectMatrix(2);
+TEST_F(RenderState, SelectMatrixChoosesEachStack) {
+  selectMatrix(MatrixStack::Projection);
   EXPECT_EQ(integer(GL_MATRIX_MODE), GL_PROJECTION);
-  for (int unknown : {3, -1}) {
-    selectMatrix(unknown);
-    EXPECT_EQ(integer(GL_MATRIX_MODE), GL_PROJECTION) << unknown;
-  }
-  selectMatrix(0);
+  selectMatrix(MatrixStack::Texture);
   EXPECT_EQ(integer(GL_MATRIX_MODE), GL_TEXTURE);
-  selectMatrix(1);
+  selectMatrix(MatrixStack::ModelView);
   EXPECT_EQ(integer(GL_MATRIX_MODE), GL_MODELVIEW);
 }
 
@@ -141,9 +137,9 @@ TEST_F(RenderState, MatrixOperationsActOnTheCurrentStack) {
   popMatrix();
   expectMatrix(current(GL_MODELVIEW_MATRIX), kIdentity, 0);
 
-  selectMatrix(0);
+  selectMatrix(MatrixStack::Texture);
   scaleUniform(4);
-  selectMatrix(1);
+  selectMatrix(MatrixStack::ModelView);
   resetTextureMatrix();
   EXPECT_EQ(integer(GL_MATRIX_MODE), GL_MODELVIEW);
   expectMatrix(current(GL_TEXTURE_MATRIX), kIdentity, 0);
