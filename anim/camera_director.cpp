@@ -5,8 +5,8 @@
 #include <cmath>
 #include <cstdio>
 
-#include "anim/interpolation.h"
-#include "anim/random.h"
+#include "maths/interpolation.h"
+#include "maths/random.h"
 #include "data/data_file.h"
 
 namespace anim {
@@ -38,7 +38,7 @@ void CameraDirector::loadScenes() {
 
 void CameraDirector::chooseFollowedCar(const RaceCarList& cars) {
   if (previousTarget != nullptr) previousTarget->isCameraTarget = false;
-  const int i = static_cast<int>(18 * unitRandom() - 0.1f);
+  const int i = static_cast<int>(18 * maths::unitRandom() - 0.1f);
   followedCar = cars[i];
   carFrame = &cars[i]->pose;
   followedCar->isCameraTarget = true;
@@ -48,8 +48,8 @@ void CameraDirector::chooseFollowedCar(const RaceCarList& cars) {
 void CameraDirector::nextShot() {
   gSceneTime = 0;
   shotEnded = false;
-  if (unitRandom() < 0.3f && !scripted) {
-    const int k = static_cast<int>(16.9f * unitRandom());
+  if (maths::unitRandom() < 0.3f && !scripted) {
+    const int k = static_cast<int>(16.9f * maths::unitRandom());
     if (isPlayable(sceneTracks[k])) {
       scripted = true;
       sceneIndex = k;
@@ -67,33 +67,33 @@ void CameraDirector::nextShot() {
 
 void CameraDirector::startFreeShot() {
   // Six or seven segments ahead of the car (eight when the draw is exactly 1).
-  std::uint32_t k = static_cast<std::uint32_t>(followedCar->segment) + 6 + static_cast<std::uint32_t>(2 * unitRandom());
+  std::uint32_t k = static_cast<std::uint32_t>(followedCar->segment) + 6 + static_cast<std::uint32_t>(2 * maths::unitRandom());
   if (k >= static_cast<std::uint32_t>(content::kRacingLineSegments)) k -= content::kRacingLineSegments;
-  shotLength = 9 + static_cast<std::uint32_t>(2 * unitRandom());
+  shotLength = 9 + static_cast<std::uint32_t>(2 * maths::unitRandom());
 
-  const float u = 0.2f + 0.4f * unitRandom();
+  const float u = 0.2f + 0.4f * maths::unitRandom();
   content::RacingLineSample point;
   followedCar->racingLine->sample(point, static_cast<int>(k), u);
   anchor = point.origin;
-  anchor.z += 0.1f + 1.5f * unitRandom();
-  anchor.y += 4 * unitRandom() - 2;
-  anchor.x += 4 * unitRandom() - 2;
+  anchor.z += 0.1f + 1.5f * maths::unitRandom();
+  anchor.y += 4 * maths::unitRandom() - 2;
+  anchor.x += 4 * maths::unitRandom() - 2;
 
-  if (unitRandom() < 0.2f) {
+  if (maths::unitRandom() < 0.2f) {
     fixedFov = true;
-    baseFov = 20 + 40 * unitRandom();
+    baseFov = 20 + 40 * maths::unitRandom();
   } else {
     fixedFov = false;
-    baseFov = 30 + 20 * unitRandom();
+    baseFov = 30 + 20 * maths::unitRandom();
   }
 }
 
-void CameraDirector::endScriptedShot(const Vec3& lastPosition, const Quaternion& lastRotation) {
+void CameraDirector::endScriptedShot(const maths::Vec3& lastPosition, const maths::Quaternion& lastRotation) {
   gSceneTime = 0;
   shotEnded = true;
   localPosition = lastPosition;
   orientation = lastRotation;
-  const Matrix4 m = toMatrix(lastRotation);
+  const maths::Matrix4 m = toMatrix(lastRotation);
   localForward = {m[0], m[4], m[8]};
   localUp = {m[2], m[6], m[10]};
 }
@@ -112,9 +112,9 @@ void CameraDirector::update() {
     return;
   }
   const TrackPose pose = evaluate(*track, gSceneTime);
-  const Matrix4 m = toMatrix(pose.rotation);
-  const Vec3 viewForward{m[0], m[4], m[8]};
-  const Vec3 viewUp{m[2], m[6], m[10]};
+  const maths::Matrix4 m = toMatrix(pose.rotation);
+  const maths::Vec3 viewForward{m[0], m[4], m[8]};
+  const maths::Vec3 viewUp{m[2], m[6], m[10]};
   if (pose.ended || !isFinite(pose.position) || !isFinite(viewForward) || !isFinite(viewUp)) {
     // Ended, or the curve overflowed between finite keys: hold the last key.
     endScriptedShot(track->back().position, track->back().rotation);
@@ -128,12 +128,12 @@ void CameraDirector::update() {
 
 void CameraDirector::placeCamera() {
   if (carFrame == nullptr) return;
-  const Vec3& o = carFrame->origin;
+  const maths::Vec3& o = carFrame->origin;
   if (scripted) {
-    const Vec3& r = carFrame->right;
-    const Vec3& f = carFrame->forward;
-    const Vec3& u = carFrame->up;
-    const Vec3 s = scale(0.1f, localPosition);  // car-local units are a tenth of world units
+    const maths::Vec3& r = carFrame->right;
+    const maths::Vec3& f = carFrame->forward;
+    const maths::Vec3& u = carFrame->up;
+    const maths::Vec3 s = scale(0.1f, localPosition);  // car-local units are a tenth of world units
     position = add(add(add(o, scale(r, s.x)), scale(f, s.y)), scale(u, s.z));
     forward = add(add(scale(r, localForward.x), scale(f, localForward.y)), scale(u, localForward.z));
     up = add(add(scale(r, localUp.x), scale(f, localUp.y)), scale(u, localUp.z));
@@ -145,10 +145,10 @@ void CameraDirector::placeCamera() {
   up = {0, 0, 1};
   // Zoom: h is the cosine of the angle the car and a point 8 units beside it
   // subtend at the eye, so the picture narrows as the car moves away.
-  const Vec3 side = normalize(cross(subtract(position, o), {1, 1, 0}));
-  const Vec3 e = add(o, scale(8.0f, side));
-  const Vec3 a = normalize(subtract(position, e));
-  const Vec3 b = normalize(subtract(position, o));
+  const maths::Vec3 side = normalize(cross(subtract(position, o), {1, 1, 0}));
+  const maths::Vec3 e = add(o, scale(8.0f, side));
+  const maths::Vec3 a = normalize(subtract(position, e));
+  const maths::Vec3 b = normalize(subtract(position, o));
   const float h = std::fabs(dot(b, a));
   fov = fixedFov ? baseFov : (1 - h) * baseFov;
 }

@@ -15,9 +15,9 @@
 #include <cstdint>
 
 #include "anim/keyframe_track.h"
-#include "anim/quaternion.h"
+#include "maths/quaternion.h"
 #include "anim/race.h"
-#include "anim/vec3.h"
+#include "maths/vec3.h"
 
 namespace anim {
 
@@ -58,10 +58,10 @@ class CameraDirector {
   RaceCar* followedCar = nullptr;
   const content::RacingLineSample* carFrame = nullptr;  // the followed car's pose
   std::uint32_t shotLength = 0;  // free shot: racing-line steps it lasts
-  Vec3 forward{0, 1, 0};         // world view direction (unit for free shots)
-  Vec3 up{0, 0, 1};
-  Vec3 position{0, 0, 0};        // world eye point
-  Quaternion orientation{0, 0, 0, 0};  // scripted shot: rotation from the track
+  maths::Vec3 forward{0, 1, 0};         // world view direction (unit for free shots)
+  maths::Vec3 up{0, 0, 1};
+  maths::Vec3 position{0, 0, 0};        // world eye point
+  maths::Quaternion orientation{0, 0, 0, 0};  // scripted shot: rotation from the track
   bool shotEnded = false;
   float fov = 60;                // vertical field of view, degrees
   float baseFov = 0;             // free shot: zoom base, degrees
@@ -70,18 +70,18 @@ class CameraDirector {
 
   int sceneIndex = -1;           // scene of the scripted shot, -1 for a free one
   bool fixedFov = false;         // free shot without zoom
-  Vec3 anchor{0, 0, 0};          // free-shot eye point, world
+  maths::Vec3 anchor{0, 0, 0};          // free-shot eye point, world
   std::array<KeyframeTrack, kSceneCount> sceneTracks;
   RaceCar* previousTarget = nullptr;
 
   // Scripted shot: the pose from the track, car-local (set by update).
-  Vec3 localPosition{0, 0, 0};
-  Vec3 localForward{0, 1, 0};
-  Vec3 localUp{0, 0, 1};
+  maths::Vec3 localPosition{0, 0, 0};
+  maths::Vec3 localForward{0, 1, 0};
+  maths::Vec3 localUp{0, 0, 1};
 
  private:
   void startFreeShot();
-  void endScriptedShot(const Vec3& lastPosition, const Quaternion& lastRotation);
+  void endScriptedShot(const maths::Vec3& lastPosition, const maths::Quaternion& lastRotation);
 };
 
 // The saver's one camera director.

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <limits>
 
-#include "anim/interpolation.h"
+#include "maths/interpolation.h"
 #include "data/data_file.h"
 
 namespace anim {
@@ -50,10 +50,10 @@ void applyKeyLine(Keyframe& key, const std::string& line) {
   if (startsWith(line, "freeze")) key.freeze = true;
 }
 
-bool isFinite(const Quaternion& q) {
+bool isFinite(const maths::Quaternion& q) {
   return std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z) && std::isfinite(q.w);
 }
-bool isFinite(const Matrix4& m) {
+bool isFinite(const maths::Matrix4& m) {
   for (float e : m) {
     if (!std::isfinite(e)) return false;
   }
@@ -100,13 +100,13 @@ void prepareTrack(KeyframeTrack& track) {
     Keyframe& key = track[i];
     const Keyframe& previous = track[i - 1];
     const Keyframe& next = track[i + 1];
-    const Vec3 dPrevious = subtract(key.position, previous.position);
-    const Vec3 dNext = subtract(next.position, key.position);
+    const maths::Vec3 dPrevious = subtract(key.position, previous.position);
+    const maths::Vec3 dNext = subtract(next.position, key.position);
     key.gradient = add(dPrevious, scale(0.5f, subtract(dNext, dPrevious)));
 
-    const Quaternion a = slerp(key.rotation, previous.rotation, -kThird);
-    const Quaternion b = slerp(key.rotation, next.rotation, kThird);
-    const Quaternion middle = slerp(a, b, 0.5f);
+    const maths::Quaternion a = slerp(key.rotation, previous.rotation, -kThird);
+    const maths::Quaternion b = slerp(key.rotation, next.rotation, kThird);
+    const maths::Quaternion middle = slerp(a, b, 0.5f);
     key.rotationIn = slerp(key.rotation, middle, -1.0f);
     key.rotationOut = slerp(key.rotation, middle, 1.0f);
   }
@@ -138,7 +138,7 @@ TrackPose evaluate(const KeyframeTrack& track, float t) {
     const Keyframe& k1 = track[i + 1];
     if (k0.time <= t && t < k1.time) {
       const float u = (t - k0.time) / (k1.time - k0.time);
-      pose.position = hermite(k0.position, k1.position, k0.gradient, k1.gradient, u);
+      pose.position = maths::hermite(k0.position, k1.position, k0.gradient, k1.gradient, u);
       pose.rotation = bezierSlerp(k0.rotation, k1.rotation, k0.rotationOut, k1.rotationIn, u);
       return pose;
     }

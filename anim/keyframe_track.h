@@ -20,8 +20,8 @@
 #include <string>
 #include <vector>
 
-#include "anim/quaternion.h"
-#include "anim/vec3.h"
+#include "maths/quaternion.h"
+#include "maths/vec3.h"
 
 namespace data {
 class DataFile;
@@ -36,11 +36,11 @@ class Keyframe {
 
   float time;            // scene units; NaN until a "time" line sets it
   bool freeze = false;   // read from the file; playback does not use it
-  Vec3 position{0, 0, 0};
-  Vec3 gradient{0, 0, 0};                // position tangent, set by prepareTrack
-  Quaternion rotation{0, 0, 0, 0};       // (0, 0, 0, 0) gives the identity matrix
-  Quaternion rotationIn{0, 1, 0, 1};     // Bezier control before the key
-  Quaternion rotationOut{0, 1, 0, 1};    // Bezier control after the key
+  maths::Vec3 position{0, 0, 0};
+  maths::Vec3 gradient{0, 0, 0};                // position tangent, set by prepareTrack
+  maths::Quaternion rotation{0, 0, 0, 0};       // (0, 0, 0, 0) gives the identity matrix
+  maths::Quaternion rotationIn{0, 1, 0, 1};     // Bezier control before the key
+  maths::Quaternion rotationOut{0, 1, 0, 1};    // Bezier control after the key
 };
 
 // The keys of one move in file order; owns them.
@@ -85,8 +85,8 @@ void prepareTrack(KeyframeTrack& track);
 bool isPlayable(const KeyframeTrack& track);
 
 struct TrackPose {
-  Vec3 position{0, 0, 0};
-  Quaternion rotation{0, 0, 0, 0};
+  maths::Vec3 position{0, 0, 0};
+  maths::Quaternion rotation{0, 0, 0, 0};
   bool ended = false;
 };
 

@@ -1,7 +1,7 @@
 // Car motion along the racing lines and the starting grid.
 #include "anim/race.h"
 
-#include "anim/random.h"
+#include "maths/random.h"
 
 namespace anim {
 namespace {
@@ -44,18 +44,18 @@ void RaceCar::advance(float dt) {
 
 void resetRace(const RaceCarList& cars, const RacingLines& lines) {
   bool taken[kCarCount] = {};
-  int offset = static_cast<int>(unitRandom() * 220);
+  int offset = static_cast<int>(maths::unitRandom() * 220);
   for (int turn = 0; turn < kCarCount; ++turn) {
     int j;
     do {
-      j = static_cast<int>(unitRandom() * 18 - 0.1f);
+      j = static_cast<int>(maths::unitRandom() * 18 - 0.1f);
     } while (taken[j]);
     taken[j] = true;
     RaceCar& car = *cars[j];
-    car.racingLine = &lines[static_cast<int>(unitRandom() * 3.9f)];
-    car.segmentPosition = unitRandom() * 0.4f + 0.3f;
+    car.racingLine = &lines[static_cast<int>(maths::unitRandom() * 3.9f)];
+    car.segmentPosition = maths::unitRandom() * 0.4f + 0.3f;
     car.segment = offset;
-    if (unitRandom() > 0.9f) offset += kGridExtraGap;
+    if (maths::unitRandom() > 0.9f) offset += kGridExtraGap;
     offset += kGridSpacing;
     if (offset >= kGridWrapLimit) offset = 0;
   }

@@ -18,7 +18,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "anim/vec3.h"
+#include "maths/vec3.h"
 #include "platform/platform.h"
 
 namespace audio {
@@ -85,8 +85,8 @@ class AudioBackend {
 
   // Starts a voice of a 3D sample at `position` with `velocity` (null: at
   // rest at the listener); `orientation` is accepted and ignored. A channel.
-  virtual Handle samplePlay3D(Handle sample, const anim::Vec3* position,
-                              const anim::Vec3* orientation, const anim::Vec3* velocity) = 0;
+  virtual Handle samplePlay3D(Handle sample, const maths::Vec3* position,
+                              const maths::Vec3* orientation, const maths::Vec3* velocity) = 0;
   // Starts a voice of a sample at the listener. A channel.
   virtual Handle samplePlay(Handle sample) = 0;
 
@@ -102,9 +102,9 @@ class AudioBackend {
   // Moves a voice in 3D. `handle` is a channel, or a sample: then every
   // playing voice of that sample moves. A null vector leaves that value;
   // `orientation` is ignored. Takes effect at the next apply3D.
-  virtual bool channelSet3DPosition(Handle handle, const anim::Vec3* position,
-                                    const anim::Vec3* orientation,
-                                    const anim::Vec3* velocity) = 0;
+  virtual bool channelSet3DPosition(Handle handle, const maths::Vec3* position,
+                                    const maths::Vec3* orientation,
+                                    const maths::Vec3* velocity) = 0;
   // Makes the 3D changes queued since the last call audible together.
   virtual void apply3D() = 0;
 };

@@ -26,14 +26,14 @@ class SilentBackend final : public AudioBackend {
   Handle sampleLoad(const void*, std::uint32_t, std::uint32_t, int, std::uint32_t) override {
     return 0;
   }
-  Handle samplePlay3D(Handle, const anim::Vec3*, const anim::Vec3*, const anim::Vec3*) override {
+  Handle samplePlay3D(Handle, const maths::Vec3*, const maths::Vec3*, const maths::Vec3*) override {
     return 0;
   }
   Handle samplePlay(Handle) override { return 0; }
   bool channelGetFrequency(Handle, int&) override { return false; }
   bool channelSetAttributes(Handle, int, int, int) override { return false; }
-  bool channelSet3DPosition(Handle, const anim::Vec3*, const anim::Vec3*,
-                            const anim::Vec3*) override {
+  bool channelSet3DPosition(Handle, const maths::Vec3*, const maths::Vec3*,
+                            const maths::Vec3*) override {
     return false;
   }
   void apply3D() override {}

@@ -67,10 +67,10 @@ void EngineSound::start() {
   }
 }
 
-void EngineSound::follow(const anim::Vec3& carOrigin, const anim::Vec3& carVelocity,
-                         const anim::Vec3& eye, const anim::Vec3& forward,
-                         const anim::Vec3& up) {
-  using namespace anim;
+void EngineSound::follow(const maths::Vec3& carOrigin, const maths::Vec3& carVelocity,
+                         const maths::Vec3& eye, const maths::Vec3& forward,
+                         const maths::Vec3& up) {
+  using namespace maths;
   // The camera's frame: side points right, lift is forward × side.
   const Vec3 offset = subtract(carOrigin, eye);
   const float distance = length(offset);
@@ -91,8 +91,8 @@ void EngineSound::follow(const anim::Vec3& carOrigin, const anim::Vec3& carVeloc
   update(soundPosition, soundVelocity);
 }
 
-void EngineSound::update(const anim::Vec3& position, const anim::Vec3& velocity) {
-  const int s = static_cast<int>(kSpeedScale * anim::length(velocity));
+void EngineSound::update(const maths::Vec3& position, const maths::Vec3& velocity) {
+  const int s = static_cast<int>(kSpeedScale * maths::length(velocity));
 
   const int volume[kVoices] = {
       fade(s, -100, -100, 200, 400),

@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "anim/vec3.h"
+#include "maths/vec3.h"
 #include "audio/audio_backend.h"
 
 namespace audio {
@@ -44,26 +44,26 @@ class EngineSound {
   // direction and up vector, then mixes it (update). The position handed on
   // is the offset scaled by its own length, so the back end sees the square
   // of the true distance; this keeps distant cars much quieter.
-  void follow(const anim::Vec3& carOrigin, const anim::Vec3& carVelocity,
-              const anim::Vec3& eye, const anim::Vec3& forward, const anim::Vec3& up);
+  void follow(const maths::Vec3& carOrigin, const maths::Vec3& carVelocity,
+              const maths::Vec3& eye, const maths::Vec3& forward, const maths::Vec3& up);
 
   // Mixes and places the three voices for a listener-relative position and
   // velocity: speed s = trunc(105 × |velocity|) fades the voices and sets
   // their rates; every voice stays at volume 20 of 100 or below.
-  void update(const anim::Vec3& position, const anim::Vec3& velocity);
+  void update(const maths::Vec3& position, const maths::Vec3& velocity);
 
   Handle sample(int k) const { return samples_[k]; }
   Handle voice(int k) const { return voices_[k]; }
   std::int32_t baseRate(int k) const { return baseRate_[k]; }
-  const anim::Vec3& position() const { return position_; }
-  const anim::Vec3& velocity() const { return velocity_; }
+  const maths::Vec3& position() const { return position_; }
+  const maths::Vec3& velocity() const { return velocity_; }
 
  private:
   Handle samples_[kVoices] = {0, 0, 0};
   Handle voices_[kVoices] = {0, 0, 0};
   std::int32_t baseRate_[kVoices] = {0, 0, 0};
-  anim::Vec3 position_{0.0f, 0.0f, 0.0f};
-  anim::Vec3 velocity_{0.0f, 0.0f, 0.0f};
+  maths::Vec3 position_{0.0f, 0.0f, 0.0f};
+  maths::Vec3 velocity_{0.0f, 0.0f, 0.0f};
 };
 
 }  // namespace audio

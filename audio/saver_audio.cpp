@@ -3,21 +3,20 @@
 
 #include "audio/audio_system.h"
 #include "audio/music.h"
-#include "shell/settings.h"
 
 namespace audio {
 
-void startSaverAudio(EngineSound* const* engines, std::size_t count) {
+void startSaverAudio(EngineSound* const* engines, std::size_t count, const SaverAudioChoice& choice) {
   AudioSystem& system = audioSystem();
   system.rememberVolume();
   system.setVolume(0);
-  if (shell::settings().EnableMusic) startMusic();
-  if (shell::settings().EnableSFX) {
+  if (choice.music) startMusic();
+  if (choice.effects) {
     for (std::size_t i = 0; i < count; ++i) engines[i]->start();
   }
 }
 
-void raiseSaverVolume() { audioSystem().setVolume(shell::settings().Volume); }
+void raiseSaverVolume(int volume) { audioSystem().setVolume(volume); }
 
 void stopSaverAudio() {
   AudioSystem& system = audioSystem();

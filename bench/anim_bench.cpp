@@ -7,7 +7,7 @@
 #include <string>
 
 #include "anim/camera_director.h"
-#include "anim/random.h"
+#include "maths/random.h"
 #include "data/data_file.h"
 #include "support/anim_fixtures.h"
 
@@ -25,7 +25,7 @@ const char* const kSceneText =
 void setUpRace(anim::CameraDirector& director) {
   anim::resetRaceState();
   for (int i = 0; i < anim::kRacingLineCount; ++i) testing_support::loadCircle(anim::racingLines()[i], 150.0f + 2 * i);
-  anim::seedRandom(1);
+  maths::seedRandom(1);
   anim::resetRace();
   for (anim::KeyframeTrack& track : director.sceneTracks) {
     data::DataFile file;

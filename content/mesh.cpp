@@ -5,12 +5,12 @@
 
 #include <GL/gl.h>
 
-#include "anim/frustum.h"
-#include "anim/interpolation.h"
+#include "maths/frustum.h"
+#include "maths/interpolation.h"
 #include "data/byte_reader.h"
 #include "data/data_file.h"
 #include "gfx/gl_extensions.h"
-#include "render/render_state.h"
+#include "gfx/render_state.h"
 
 namespace content {
 namespace {
@@ -56,8 +56,8 @@ bool readChannel(data::ByteReader& in, std::uint32_t faceCount, bool keep, MeshD
 void rotateNormals(MeshData& data) {
   const float degrees = data.rotationAngle / 3.14159f * 180.0f;
   for (std::size_t i = 0; i + 2 < data.normals.size(); i += 3) {
-    anim::Vec3 n{data.normals[i], data.normals[i + 1], data.normals[i + 2]};
-    anim::rotateAboutAxis(n, data.rotationAxis, degrees);
+    maths::Vec3 n{data.normals[i], data.normals[i + 1], data.normals[i + 2]};
+    maths::rotateAboutAxis(n, data.rotationAxis, degrees);
     data.normals[i] = n.x;
     data.normals[i + 1] = n.y;
     data.normals[i + 2] = n.z;
@@ -117,9 +117,9 @@ std::uint32_t compileMesh(const MeshData& data) {
   const MeshChannel* second = data.channels.size() > 1 && !data.channels[1].uv.empty() ? &data.channels[1] : nullptr;
   const bool colours = data.coloursPresent && !data.colours.empty();
 
-  render::selectMatrix(1);
-  render::pushMatrix();
-  render::loadIdentity();
+  gfx::selectMatrix(gfx::MatrixStack::ModelView);
+  gfx::pushMatrix();
+  gfx::loadIdentity();
   glNewList(list, GL_COMPILE);
   glBegin(GL_TRIANGLES);
   for (std::size_t corner = 0; corner < data.faces.size(); ++corner) {
@@ -135,7 +135,7 @@ std::uint32_t compileMesh(const MeshData& data) {
   }
   glEnd();
   glEndList();
-  render::popMatrix();
+  gfx::popMatrix();
   glFinish();
   return list;
 }
@@ -149,13 +149,13 @@ void Mesh::load(const std::string& name) {
 
   bounds[0] = data.boundsMin;
   bounds[1] = data.boundsMax;
-  halfSize = anim::scale(anim::subtract(bounds[1], bounds[0]), 0.5f);
-  center = anim::add(bounds[0], halfSize);
+  halfSize = maths::scale(maths::subtract(bounds[1], bounds[0]), 0.5f);
+  center = maths::add(bounds[0], halfSize);
   displayList = compileMesh(data);
 }
 
 void Mesh::draw() const {
-  if (anim::viewFrustum().boxVisible(center, halfSize)) glCallList(displayList);
+  if (maths::viewFrustum().boxVisible(center, halfSize)) glCallList(displayList);
 }
 
 }  // namespace content

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "anim/vec3.h"
+#include "maths/vec3.h"
 
 namespace content {
 
@@ -28,7 +28,7 @@ struct MeshChannel {
 
 // A mesh file as read, normals already turned into model space.
 struct MeshData {
-  anim::Vec3 rotationAxis{0, 0, 0};
+  maths::Vec3 rotationAxis{0, 0, 0};
   float rotationAngle = 0;                  // radians
   std::vector<float> vertices;              // 3 × V
   std::vector<std::uint32_t> faces;         // 3 × F
@@ -39,8 +39,8 @@ struct MeshData {
   std::vector<std::uint32_t> colourIndices; // 3 × F when K > 0
   bool normalsPresent = false;              // N ≠ 0
   std::vector<float> normals;               // 9 × F: three corners per face
-  anim::Vec3 boundsMin{0, 0, 0};
-  anim::Vec3 boundsMax{0, 0, 0};
+  maths::Vec3 boundsMin{0, 0, 0};
+  maths::Vec3 boundsMax{0, 0, 0};
 
   std::size_t faceCount() const { return faces.size() / 3; }
 };
@@ -66,9 +66,9 @@ class Mesh {
   // Calls the display list when the box is inside the view frustum.
   void draw() const;
 
-  anim::Vec3 bounds[2] = {{0, 0, 0}, {0, 0, 0}};  // min, max as stored
-  anim::Vec3 center{0, 0, 0};                      // min + halfSize
-  anim::Vec3 halfSize{0, 0, 0};                    // (max − min) / 2
+  maths::Vec3 bounds[2] = {{0, 0, 0}, {0, 0, 0}};  // min, max as stored
+  maths::Vec3 center{0, 0, 0};                      // min + halfSize
+  maths::Vec3 halfSize{0, 0, 0};                    // (max − min) / 2
   std::uint32_t displayList = 0;
 };
 

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "anim/interpolation.h"
+#include "maths/interpolation.h"
 #include "data/data_file.h"
 
 namespace content {
@@ -20,7 +20,7 @@ float littleEndianFloat(const std::uint8_t* bytes) {
 
 // False for NaN and infinities as well.
 bool withinLimit(float value) { return std::fabs(value) <= kRacingLineNumberLimit; }
-bool withinLimit(const anim::Vec3& v) { return withinLimit(v.x) && withinLimit(v.y) && withinLimit(v.z); }
+bool withinLimit(const maths::Vec3& v) { return withinLimit(v.x) && withinLimit(v.y) && withinLimit(v.z); }
 
 }  // namespace
 
@@ -69,9 +69,9 @@ bool RacingLine::loadBytes(const std::uint8_t* bytes, std::uint32_t size) {
   // i.e. half the chord from previous to next; point 0's previous is 232.
   for (int i = 0; i < kRacingLineSegments; ++i) {
     const int previous = i == 0 ? kRacingLineSegments - 1 : i - 1;
-    const anim::Vec3 d1 = anim::subtract(points_[i], points_[previous]);
-    const anim::Vec3 d2 = anim::subtract(points_[i + 1], points_[i]);
-    tangents_[i] = anim::add(d1, anim::scale(0.5f, anim::subtract(d2, d1)));
+    const maths::Vec3 d1 = maths::subtract(points_[i], points_[previous]);
+    const maths::Vec3 d2 = maths::subtract(points_[i + 1], points_[i]);
+    tangents_[i] = maths::add(d1, maths::scale(0.5f, maths::subtract(d2, d1)));
     const float a1 = values_[i] - values_[previous];
     const float a2 = values_[i + 1] - values_[i];
     valueSlopes_[i] = a1 + 0.5f * (a2 - a1);
@@ -84,14 +84,14 @@ bool RacingLine::loadBytes(const std::uint8_t* bytes, std::uint32_t size) {
 
 void RacingLine::sample(RacingLineSample& out, int segment, float position) const {
   const int i = segment;
-  out.origin = anim::hermite(points_[i], points_[i + 1], tangents_[i], tangents_[i + 1], position);
-  out.velocity = anim::hermiteDerivative(points_[i], points_[i + 1], tangents_[i], tangents_[i + 1], position);
-  out.forward = anim::normalize(out.velocity);
-  if (!anim::isFinite(out.forward)) out.forward = {0, 1, 0};  // no direction here
-  out.right = anim::normalize(anim::cross(out.forward, {0, 0, 1}));
-  if (!anim::isFinite(out.right)) out.right = {1, 0, 0};  // travelling straight up or down
-  out.up = anim::normalize(anim::cross(out.right, out.forward));
-  out.value = anim::hermite(values_[i], values_[i + 1], valueSlopes_[i], valueSlopes_[i + 1], position);
+  out.origin = maths::hermite(points_[i], points_[i + 1], tangents_[i], tangents_[i + 1], position);
+  out.velocity = maths::hermiteDerivative(points_[i], points_[i + 1], tangents_[i], tangents_[i + 1], position);
+  out.forward = maths::normalize(out.velocity);
+  if (!maths::isFinite(out.forward)) out.forward = {0, 1, 0};  // no direction here
+  out.right = maths::normalize(maths::cross(out.forward, {0, 0, 1}));
+  if (!maths::isFinite(out.right)) out.right = {1, 0, 0};  // travelling straight up or down
+  out.up = maths::normalize(maths::cross(out.right, out.forward));
+  out.value = maths::hermite(values_[i], values_[i + 1], valueSlopes_[i], valueSlopes_[i + 1], position);
 }
 
 }  // namespace content

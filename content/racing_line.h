@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <string>
 
-#include "anim/vec3.h"
+#include "maths/vec3.h"
 
 namespace data {
 class DataFile;
@@ -30,11 +30,11 @@ class RacingLineSample {
  public:
   virtual ~RacingLineSample() = default;
 
-  anim::Vec3 origin{0, 0, 0};
-  anim::Vec3 right{1, 0, 0};
-  anim::Vec3 forward{0, 1, 0};
-  anim::Vec3 up{0, 0, 1};
-  anim::Vec3 velocity{0, 0, 0};  // curve derivative per unit of position, before normalising
+  maths::Vec3 origin{0, 0, 0};
+  maths::Vec3 right{1, 0, 0};
+  maths::Vec3 forward{0, 1, 0};
+  maths::Vec3 up{0, 0, 1};
+  maths::Vec3 velocity{0, 0, 0};  // curve derivative per unit of position, before normalising
   float value = 0;               // the scalar channel
 };
 
@@ -62,16 +62,16 @@ class RacingLine {
   void sample(RacingLineSample& out, int segment, float position) const;
 
   bool loaded() const { return loaded_; }
-  const std::array<anim::Vec3, kEntries>& points() const { return points_; }
-  const std::array<anim::Vec3, kEntries>& tangents() const { return tangents_; }
+  const std::array<maths::Vec3, kEntries>& points() const { return points_; }
+  const std::array<maths::Vec3, kEntries>& tangents() const { return tangents_; }
   const std::array<float, kEntries>& values() const { return values_; }
   const std::array<float, kEntries>& valueSlopes() const { return valueSlopes_; }
 
  private:
   void clear();
 
-  std::array<anim::Vec3, kEntries> points_;
-  std::array<anim::Vec3, kEntries> tangents_;
+  std::array<maths::Vec3, kEntries> points_;
+  std::array<maths::Vec3, kEntries> tangents_;
   std::array<float, kEntries> values_;
   std::array<float, kEntries> valueSlopes_;
   bool loaded_ = false;

@@ -3,7 +3,7 @@
 
 #include "content/line_scan.h"
 #include "data/data_file.h"
-#include "render/render_state.h"
+#include "gfx/render_state.h"
 
 namespace content {
 namespace {
@@ -13,15 +13,15 @@ namespace {
 void readLine(const std::string& line, int& number, Technique& t, std::vector<TextureRequest>& textures) {
   if (startsWith(line, "alphablend")) {
     t.blend = true;
-    t.blendMode = 0;
+    t.blendMode = BlendMode::Alpha;
   }
   if (startsWith(line, "addblend")) {
     t.blend = true;
-    t.blendMode = 1;
+    t.blendMode = BlendMode::Additive;
   }
   if (startsWith(line, "multblend")) {
     t.blend = true;
-    t.blendMode = 2;
+    t.blendMode = BlendMode::Multiplicative;
   }
   if (startsWith(line, "texture")) {
     std::string name;
@@ -76,42 +76,41 @@ void Technique::load(const std::string& name) {
 }
 
 void Technique::apply() const {
-  render::setLighting(lighted);
-  render::setBlending(blend);
+  gfx::setLighting(lighted);
+  gfx::setBlending(blend);
   switch (blendMode) {
-    case 0: render::blendAlpha(); break;
-    case 1: render::blendAdditive(); break;
-    case 2: render::blendMultiplicative(); break;
-    default: break;
+    case BlendMode::Alpha: gfx::blendAlpha(); break;
+    case BlendMode::Additive: gfx::blendAdditive(); break;
+    case BlendMode::Multiplicative: gfx::blendMultiplicative(); break;
   }
-  render::resetTextureUnits();
-  render::resetTextureMatrix();
-  render::colorWhite();
+  gfx::resetTextureUnits();
+  gfx::resetTextureMatrix();
+  gfx::colorWhite();
   if (tiled) {
-    render::selectMatrix(0);
-    render::scaleUniform(static_cast<float>(tileCount));
-    render::selectMatrix(1);
+    gfx::selectMatrix(gfx::MatrixStack::Texture);
+    gfx::scaleUniform(static_cast<float>(tileCount));
+    gfx::selectMatrix(gfx::MatrixStack::ModelView);
   }
-  render::setCulling(!twoSided);
+  gfx::setCulling(!twoSided);
   if (textured) {
-    render::setTexture2D(true);
+    gfx::setTexture2D(true);
     textures[0].bind();
     if (secondTexture) {
-      render::useTextureUnit(1);
-      render::resetTextureMatrix();
+      gfx::useTextureUnit(1);
+      gfx::resetTextureMatrix();
       textures[1].bind();
-      render::setTextureEnvModulate();
+      gfx::setTextureEnvModulate();
     }
   } else {
-    render::setTexture2D(false);
+    gfx::setTexture2D(false);
   }
-  render::setDepthTest(depthTest);
-  render::setDepthWrite(depthWrite);
-  render::setAlphaTest(alphaTest);
+  gfx::setDepthTest(depthTest);
+  gfx::setDepthWrite(depthWrite);
+  gfx::setAlphaTest(alphaTest);
   if (firstPass) {
-    render::depthFunctionLess();
+    gfx::depthFunctionLess();
   } else {
-    render::depthFunctionLessEqual();
+    gfx::depthFunctionLessEqual();
   }
 }
 

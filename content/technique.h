@@ -21,6 +21,10 @@ class DataFile;
 
 namespace content {
 
+// How a blended pass combines with what is drawn: by its alpha, by adding
+// its colour, or by multiplying with the colour below.
+enum class BlendMode { Alpha, Additive, Multiplicative };
+
 class Technique {
  public:
   virtual ~Technique() = default;
@@ -34,7 +38,7 @@ class Technique {
   void apply() const;
 
   bool blend = false;
-  int blendMode = 0;           // 0 alpha blend, 1 additive, 2 multiplicative
+  BlendMode blendMode = BlendMode::Alpha;
   bool textured = false;
   bool secondTexture = false;  // slot 1 is used on texture unit 1
   data::Texture textures[2];

@@ -35,7 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
       director.update();
       director.placeCamera();
       if (playable &&
-          (!anim::isFinite(director.position) || !anim::isFinite(director.forward) || !anim::isFinite(director.up))) {
+          (!maths::isFinite(director.position) || !maths::isFinite(director.forward) || !maths::isFinite(director.up))) {
         __builtin_trap();
       }
       if (!playable && !director.shotEnded) __builtin_trap();  // an unplayable track ends at once

@@ -17,8 +17,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
   for (int segment = 0; segment < content::kRacingLineSegments; ++segment) {
     for (float t : {0.0f, 0.3f, 0.7f, 1.0f}) {
       line.sample(sample, segment, t);
-      if (!anim::isFinite(sample.origin) || !anim::isFinite(sample.forward) || !anim::isFinite(sample.right) ||
-          !anim::isFinite(sample.up) || !anim::isFinite(sample.velocity) || !std::isfinite(sample.value)) {
+      if (!maths::isFinite(sample.origin) || !maths::isFinite(sample.forward) || !maths::isFinite(sample.right) ||
+          !maths::isFinite(sample.up) || !maths::isFinite(sample.velocity) || !std::isfinite(sample.value)) {
         __builtin_trap();
       }
     }

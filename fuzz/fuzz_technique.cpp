@@ -20,6 +20,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     }
     if (!technique.textured || (request.slot == 1 && !technique.secondTexture)) __builtin_trap();
   }
-  if (technique.blendMode < 0 || technique.blendMode > 2) __builtin_trap();
   return 0;
 }

@@ -17,22 +17,20 @@ namespace gfx {
 
 void initSceneState() {
   glEnable(GL_DEPTH_TEST);
-  glEnable(GL_LIGHTING);
+  glDisable(GL_LIGHTING);  // the passes that light turn it on
   glDisable(GL_LIGHT0);
   glEnable(GL_LIGHT1);
   glEnable(GL_TEXTURE_2D);
-
-  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   glEnable(GL_NORMALIZE);
 
-  // Both lights at the eye, shining along the view direction.
+  // Both lights at the eye, shining along the view direction. Placed before
+  // the model-view matrix below, so that they stay in eye space.
   const GLfloat atEye[4] = {0, 0, 0, 1};
   const GLfloat down[3] = {0, 0, -1};
   for (GLenum light : {GL_LIGHT0, GL_LIGHT1}) {
     glLightfv(light, GL_POSITION, atEye);
     glLightfv(light, GL_SPOT_DIRECTION, down);
   }
-  glDisable(GL_LIGHTING);
 
   glLightModeli(GL_LIGHT_MODEL_COLOR_CONTROL, GL_SEPARATE_SPECULAR_COLOR);
   glLightModeli(GL_LIGHT_MODEL_LOCAL_VIEWER, 0);
@@ -57,8 +55,6 @@ void initSceneState() {
 
   glBlendFunc(GL_SRC_ALPHA, GL_ONE);
   glClearColor(0, 0, 0, 1);
-  glEnable(GL_DEPTH_TEST);
-  glBlendFunc(GL_SRC_ALPHA, GL_ONE);
 }
 
 }  // namespace gfx

@@ -227,6 +227,24 @@ bool getGammaRamp(Window window, GammaRamp& ramp);
 // outputs had, even where their ramps have more than 256 entries.
 bool setGammaRamp(Window window, const GammaRamp& ramp);
 
+// --------------------------------------------------------- foreign windows
+
+// A picture in memory: rows top first, 3 bytes (R, G, B) per pixel.
+struct Picture {
+  int width = 0;
+  int height = 0;
+  std::vector<std::uint8_t> rgb;
+};
+
+// Makes a child window covering the whole area of `parent`, a window of
+// another program, named `title`, and shows `picture` in it unscaled at the
+// top left, black elsewhere (all black when the picture is empty or the
+// display cannot show its colours). Returns true once the parent is
+// destroyed, which destroys the child with it, or a termination request has
+// arrived. Returns false at once, showing nothing, when `parent` is 0, there
+// is no display, or `parent` is not a window.
+bool showPictureInForeignWindow(Window parent, const Picture& picture, const std::string& title);
+
 // ------------------------------------------------------------------- sound
 
 // Claims the sound output of this display for this process, for the rest of

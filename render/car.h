@@ -10,7 +10,7 @@
 #include <string>
 
 #include "anim/race.h"
-#include "anim/vec3.h"
+#include "maths/vec3.h"
 #include "audio/engine_sound.h"
 #include "data/texture.h"
 #include "render/car_resources.h"
@@ -32,8 +32,8 @@ class Car : public anim::RaceCar {
   void prepareFrame();
 
   bool visible = false;            // bounding sphere inside the view frustum this frame
-  anim::Vec3 driverOffset;         // helmet position, model units
-  anim::Vec3 boundsCentre{0, 0, 0};
+  maths::Vec3 driverOffset;         // helmet position, model units
+  maths::Vec3 boundsCentre{0, 0, 0};
   float boundsRadius = 0.3f;       // world units
   audio::EngineSound engine;
   data::Texture livery;            // body paint
@@ -44,7 +44,7 @@ class Car : public anim::RaceCar {
   WheelHubs wheels;                // model units, wheel order
   float cornerLight[kWheelCount] = {0, 0, 0, 0};  // light-map brightness under each corner, 0 … 1
   float centreLight = 0;           // under the centre
-  anim::Vec3 lightCoord{0, 0, 0};  // light-map (u, v, 0) of the centre
+  maths::Vec3 lightCoord{0, 0, 0};  // light-map (u, v, 0) of the centre
 
   int bodyKind = 0;                // 0 … 2, from the description file
 };

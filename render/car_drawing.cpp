@@ -9,16 +9,16 @@
 
 #include <GL/gl.h>
 
-#include "anim/frustum.h"
+#include "maths/frustum.h"
 #include "render/car_geometry.h"
-#include "render/render_state.h"
+#include "gfx/render_state.h"
 
 namespace render {
 namespace {
 
-const anim::Vec3 kAxisX(1, 0, 0);
-const anim::Vec3 kAxisY(0, 1, 0);
-const anim::Vec3 kAxisZ(0, 0, 1);
+const maths::Vec3 kAxisX(1, 0, 0);
+const maths::Vec3 kAxisY(0, 1, 0);
+const maths::Vec3 kAxisZ(0, 0, 1);
 
 void setAmbient(float level) {
   const GLfloat ambient[4] = {level, level, level, 1};
@@ -29,12 +29,12 @@ void setAmbient(float level) {
 // second texture coordinates, turned with the car and scaled, around the
 // car's place on the light map.
 void loadLightTextureMatrix(const Car& car) {
-  selectMatrix(0);
-  loadIdentity();
-  translate(car.lightCoord);
-  scale({0.003f, 0.003f, 1});
-  applyOrientation(car.pose.right, car.pose.forward, car.pose.up);
-  selectMatrix(1);
+  gfx::selectMatrix(gfx::MatrixStack::Texture);
+  gfx::loadIdentity();
+  gfx::translate(car.lightCoord);
+  gfx::scale({0.003f, 0.003f, 1});
+  gfx::applyOrientation(car.pose.right, car.pose.forward, car.pose.up);
+  gfx::selectMatrix(gfx::MatrixStack::ModelView);
 }
 
 // A car whose mesh never loaded has list 0, which is no list at all (and an
@@ -43,31 +43,31 @@ void callList(GLuint list) {
   if (list != 0) glCallList(list);
 }
 
-anim::Vec3 grey(float level) { return {level, level, level}; }
+maths::Vec3 grey(float level) { return {level, level, level}; }
 
 template <typename PerCar>
 void forVisibleCars(CarArray& all, PerCar perCar) {
   for (Car& car : all) {
     if (!car.visible) continue;
-    pushMatrix();
+    gfx::pushMatrix();
     applyCarTransform(car, kCarScale);
     perCar(car);
-    popMatrix();
+    gfx::popMatrix();
   }
 }
 
 void drawShadows(CarArray& all, const CarResources& r) {
   r.shadowTexture.bind();
   for (Car& car : all) {
-    pushMatrix();
+    gfx::pushMatrix();
     applyCarTransform(car, kShadowScale);
-    setDepthTest(false);
-    setBlending(true);
-    blendAlpha();
+    gfx::setDepthTest(false);
+    gfx::setBlending(true);
+    gfx::blendAlpha();
     callList(car.shadowList);
-    setBlending(false);
-    setDepthTest(true);
-    popMatrix();
+    gfx::setBlending(false);
+    gfx::setDepthTest(true);
+    gfx::popMatrix();
   }
 }
 
@@ -76,17 +76,17 @@ void drawBodies(CarArray& all, const CarResources& r) {
   const GLfloat direction[3] = {0, 0, -1};
   glLightfv(GL_LIGHT1, GL_POSITION, position);
   glLightfv(GL_LIGHT1, GL_SPOT_DIRECTION, direction);
-  setLighting(true);
+  gfx::setLighting(true);
   glEnable(GL_LIGHT1);
   setAmbient(0.2f);
-  useTextureUnit(1);
+  gfx::useTextureUnit(1);
   r.illumination.bind();
-  useTextureUnit(0);
-  depthFunctionLess();
+  gfx::useTextureUnit(0);
+  gfx::depthFunctionLess();
   forVisibleCars(all, [](Car& car) {
-    useTextureUnit(1);
+    gfx::useTextureUnit(1);
     loadLightTextureMatrix(car);
-    useTextureUnit(0);
+    gfx::useTextureUnit(0);
     car.livery.bind();
     callList(car.bodyList);
   });
@@ -94,145 +94,145 @@ void drawBodies(CarArray& all, const CarResources& r) {
 
 void drawChrome(CarArray& all, const CarResources& r) {
   setAmbient(0.1f);
-  useTextureUnit(0);
+  gfx::useTextureUnit(0);
   r.environment.bind();
-  setCubeReflection(true);
-  loadCameraCubeMatrix();
-  setBlending(true);
-  blendAdditive();
-  depthFunctionLessEqual();
-  setDepthWrite(false);
-  useTextureUnit(1);  // stays active, still holding the illumination picture
+  gfx::setCubeReflection(true);
+  gfx::loadCameraCubeMatrix();
+  gfx::setBlending(true);
+  gfx::blendAdditive();
+  gfx::depthFunctionLessEqual();
+  gfx::setDepthWrite(false);
+  gfx::useTextureUnit(1);  // stays active, still holding the illumination picture
   forVisibleCars(all, [](Car& car) {
     loadLightTextureMatrix(car);
     callList(car.shellList);
   });
-  setCubeReflection(false);
+  gfx::setCubeReflection(false);
 }
 
 void drawTyres(CarArray& all, const CarResources& r) {
   setAmbient(0.2f);
-  useTextureUnit(0);
-  setCubeReflection(false);
-  resetTextureUnits();
-  resetTextureMatrix();
-  setBlending(false);
-  setDepthWrite(true);
-  depthFunctionLess();
-  colorWhite();
-  setShininess(10);
+  gfx::useTextureUnit(0);
+  gfx::setCubeReflection(false);
+  gfx::resetTextureUnits();
+  gfx::resetTextureMatrix();
+  gfx::setBlending(false);
+  gfx::setDepthWrite(true);
+  gfx::depthFunctionLess();
+  gfx::colorWhite();
+  gfx::setShininess(10);
   r.tyreTexture.bind();
   const GLuint tyreList = r.tyreList;
   forVisibleCars(all, [tyreList](Car& car) {
     for (int k = 0; k < kWheelCount; ++k) {
-      setSpecular(grey(car.cornerLight[k] - 0.5f));
-      pushMatrix();
+      gfx::setSpecular(grey(car.cornerLight[k] - 0.5f));
+      gfx::pushMatrix();
       applyWheelTransform(car, k);
       callList(tyreList);
-      popMatrix();
+      gfx::popMatrix();
     }
   });
 }
 
 void drawRims(CarArray& all, const CarResources& r) {
-  setBlending(true);
-  blendAlpha();
-  depthFunctionLessEqual();
-  setDepthWrite(false);
-  colorWhite();
-  setShininess(6);
+  gfx::setBlending(true);
+  gfx::blendAlpha();
+  gfx::depthFunctionLessEqual();
+  gfx::setDepthWrite(false);
+  gfx::colorWhite();
+  gfx::setShininess(6);
   r.rimTexture.bind();
   const GLuint rimList = r.rimList;
   forVisibleCars(all, [rimList](Car& car) {
     for (int k = 0; k < kWheelCount; ++k) {
-      pushMatrix();
-      colorRgb(grey(car.cornerLight[k]));
-      setSpecular(grey(car.cornerLight[k] - 0.9f));
+      gfx::pushMatrix();
+      gfx::colorRgb(grey(car.cornerLight[k]));
+      gfx::setSpecular(grey(car.cornerLight[k] - 0.9f));
       applyWheelTransform(car, k);
       callList(rimList);
-      popMatrix();
+      gfx::popMatrix();
     }
   });
 }
 
 void drawDrivers(CarArray& all, const CarResources& r) {
-  useTextureUnit(1);
-  setTextureEnvModulate();
-  resetTextureMatrix();
-  setShininess(6);
-  useTextureUnit(0);
-  resetTextureUnits();
-  setDepthWrite(true);
+  gfx::useTextureUnit(1);
+  gfx::setTextureEnvModulate();
+  gfx::resetTextureMatrix();
+  gfx::setShininess(6);
+  gfx::useTextureUnit(0);
+  gfx::resetTextureUnits();
+  gfx::setDepthWrite(true);
   forVisibleCars(all, [&r](Car& car) {
     const float steering = car.pose.value;
-    pushMatrix();
-    translate(car.driverOffset);
-    rotate(kAxisZ, helmetTurnDegrees(steering));
-    rotate(kAxisY, helmetLeanDegrees(steering));
+    gfx::pushMatrix();
+    gfx::translate(car.driverOffset);
+    gfx::rotate(kAxisZ, helmetTurnDegrees(steering));
+    gfx::rotate(kAxisY, helmetLeanDegrees(steering));
 
     // The painted helmet, tinted by the light under the car.
     car.helmet.bind();
-    setSpecular(grey(car.centreLight - 0.5f));
-    colorRgb(grey(car.centreLight));
-    useTextureUnit(1);
-    setTexture2D(false);
-    useTextureUnit(0);
-    depthFunctionLess();
+    gfx::setSpecular(grey(car.centreLight - 0.5f));
+    gfx::colorRgb(grey(car.centreLight));
+    gfx::useTextureUnit(1);
+    gfx::setTexture2D(false);
+    gfx::useTextureUnit(0);
+    gfx::depthFunctionLess();
     callList(r.helmetList);
 
     // Its chrome: a sphere-mapped reflection added in place, masked by the
     // specular-level picture on unit 1.
-    setSpecular({0, 0, 0});
-    setBlending(true);
-    blendAdditive();
-    useTextureUnit(0);
-    setSphereMap(true);
+    gfx::setSpecular({0, 0, 0});
+    gfx::setBlending(true);
+    gfx::blendAdditive();
+    gfx::useTextureUnit(0);
+    gfx::setSphereMap(true);
     r.chrome.bind();
-    useTextureUnit(1);
+    gfx::useTextureUnit(1);
     r.specularLevel.bind();
-    depthFunctionLessEqual();
-    setLighting(false);
+    gfx::depthFunctionLessEqual();
+    gfx::setLighting(false);
     callList(r.helmetList);
-    setLighting(true);
+    gfx::setLighting(true);
 
-    popMatrix();
-    resetTextureUnits();
-    setSphereMap(false);
-    setBlending(false);
+    gfx::popMatrix();
+    gfx::resetTextureUnits();
+    gfx::setSphereMap(false);
+    gfx::setBlending(false);
   });
 }
 
 void restoreState() {
-  useTextureUnit(1);
-  setCubeReflection(false);
-  setTextureEnvModulate();
-  useTextureUnit(0);
-  setLighting(false);
-  setBlending(false);
-  setDepthWrite(true);
-  colorWhite();
-  resetTextureUnits();
+  gfx::useTextureUnit(1);
+  gfx::setCubeReflection(false);
+  gfx::setTextureEnvModulate();
+  gfx::useTextureUnit(0);
+  gfx::setLighting(false);
+  gfx::setBlending(false);
+  gfx::setDepthWrite(true);
+  gfx::colorWhite();
+  gfx::resetTextureUnits();
 }
 
 }  // namespace
 
 void applyCarTransform(const Car& car, float scale) {
-  translate(car.pose.origin);
-  applyOrientation(car.pose.right, car.pose.forward, car.pose.up);
-  scaleUniform(scale);
+  gfx::translate(car.pose.origin);
+  gfx::applyOrientation(car.pose.right, car.pose.forward, car.pose.up);
+  gfx::scaleUniform(scale);
 }
 
 void applyWheelTransform(const Car& car, int wheel) {
   const WheelRotation rotation = wheelRotation(wheel, car.pose.value, car.segmentPosition);
-  translate(car.wheels[wheel]);
-  if (wheel == 0 || wheel == 1) rotate(kAxisZ, rotation.steerDegrees);
-  if (rotation.halfTurn) rotate(kAxisZ, 180);
-  rotate(kAxisX, rotation.spinDegrees);
+  gfx::translate(car.wheels[wheel]);
+  if (wheel == 0 || wheel == 1) gfx::rotate(kAxisZ, rotation.steerDegrees);
+  if (rotation.halfTurn) gfx::rotate(kAxisZ, 180);
+  gfx::rotate(kAxisX, rotation.spinDegrees);
 }
 
 void Car::prepareFrame() {
   boundsCentre = pose.origin;
-  visible = anim::viewFrustum().sphereVisible(boundsCentre, boundsRadius);
+  visible = maths::viewFrustum().sphereVisible(boundsCentre, boundsRadius);
 
   const LightMap& lightMap = carResources().lightMap;
   lightCoord = lightMapCoordinates(pose.origin);

@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "anim/random.h"
+#include "maths/random.h"
 
 namespace render {
 
@@ -22,17 +22,17 @@ float helmetTurnDegrees(float steering) { return steering * 0.5f; }
 
 float helmetLeanDegrees(float steering) {
   float lean = -steering * 1.5f;
-  if (std::fabs(lean) > 5) lean += anim::unitRandom() * 6 - 3;
+  if (std::fabs(lean) > 5) lean += maths::unitRandom() * 6 - 3;
   return lean;
 }
 
-std::array<anim::Vec3, kWheelCount> cornerPoints(const content::RacingLineSample& pose) {
+std::array<maths::Vec3, kWheelCount> cornerPoints(const content::RacingLineSample& pose) {
   const float s = 0.13f;
-  const anim::Vec3 r = anim::scale(pose.right, s);
-  const anim::Vec3 f = anim::scale(pose.forward, s);
-  const anim::Vec3& o = pose.origin;
-  return {anim::add(anim::add(o, r), f), anim::subtract(anim::add(o, f), r),
-          anim::add(anim::subtract(o, f), r), anim::subtract(anim::subtract(o, f), r)};
+  const maths::Vec3 r = maths::scale(pose.right, s);
+  const maths::Vec3 f = maths::scale(pose.forward, s);
+  const maths::Vec3& o = pose.origin;
+  return {maths::add(maths::add(o, r), f), maths::subtract(maths::add(o, f), r),
+          maths::add(maths::subtract(o, f), r), maths::subtract(maths::subtract(o, f), r)};
 }
 
 }  // namespace render

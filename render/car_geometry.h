@@ -6,7 +6,7 @@
 
 #include <array>
 
-#include "anim/vec3.h"
+#include "maths/vec3.h"
 #include "content/racing_line.h"
 
 namespace render {
@@ -38,6 +38,6 @@ float helmetLeanDegrees(float steering);
 
 // Ground points under the four corners (wheel order), 0.13 world units
 // along the car's right and forward axes from its origin.
-std::array<anim::Vec3, kWheelCount> cornerPoints(const content::RacingLineSample& pose);
+std::array<maths::Vec3, kWheelCount> cornerPoints(const content::RacingLineSample& pose);
 
 }  // namespace render

@@ -9,15 +9,15 @@ namespace render {
 
 namespace {
 constexpr WheelHubs hubsFrom(const float (&h)[kWheelCount][3]) {
-  return {{anim::Vec3(h[0][0], h[0][1], h[0][2]), anim::Vec3(h[1][0], h[1][1], h[1][2]),
-           anim::Vec3(h[2][0], h[2][1], h[2][2]), anim::Vec3(h[3][0], h[3][1], h[3][2])}};
+  return {{maths::Vec3(h[0][0], h[0][1], h[0][2]), maths::Vec3(h[1][0], h[1][1], h[1][2]),
+           maths::Vec3(h[2][0], h[2][1], h[2][2]), maths::Vec3(h[3][0], h[3][1], h[3][2])}};
 }
 }  // namespace
 
 const WheelHubs kWheelsA = hubsFrom(content::kWheelHubsA);
 const WheelHubs kWheelsB = hubsFrom(content::kWheelHubsB);
 
-anim::Vec3 driverOffsetFor(int bodyKind) {
+maths::Vec3 driverOffsetFor(int bodyKind) {
   if (bodyKind == 1) return {content::kDriverOffsetX, content::kDriverOffsetYB, content::kDriverOffsetZB};
   return {content::kDriverOffsetX, content::kDriverOffsetYA, content::kDriverOffsetZA};
 }

@@ -8,7 +8,7 @@
 #include <array>
 #include <cstdint>
 
-#include "anim/vec3.h"
+#include "maths/vec3.h"
 #include "data/texture.h"
 #include "render/car_description.h"
 #include "render/car_geometry.h"
@@ -17,7 +17,7 @@
 
 namespace render {
 
-using WheelHubs = std::array<anim::Vec3, kWheelCount>;
+using WheelHubs = std::array<maths::Vec3, kWheelCount>;
 
 // Wheel hub positions in model units (x right, y forward, z up), in wheel
 // order: right front, left front, right rear, left rear.
@@ -26,7 +26,7 @@ extern const WheelHubs kWheelsB;  // body kind 1
 
 // The helmet's position in model units for a body kind (0 … 2; anything
 // else is treated as kind 0).
-anim::Vec3 driverOffsetFor(int bodyKind);
+maths::Vec3 driverOffsetFor(int bodyKind);
 
 class CarResources {
  public:

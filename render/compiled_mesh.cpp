@@ -8,7 +8,7 @@
 #include "data/byte_reader.h"
 #include "data/data_file.h"
 #include "gfx/gl_extensions.h"
-#include "render/render_state.h"
+#include "gfx/render_state.h"
 
 namespace render {
 namespace {
@@ -65,9 +65,9 @@ void compileCompiledMesh(std::uint32_t list, const CompiledMeshData& data, bool 
   // still goes out as the ordinary texture coordinate.
   const auto multiTexCoord = gfx::glExtensions().glMultiTexCoord2fARB;
   const bool twoSets = twoTextureSets && multiTexCoord != nullptr && !data.textureFaces2.empty();
-  selectMatrix(1);
-  pushMatrix();
-  loadIdentity();
+  gfx::selectMatrix(gfx::MatrixStack::ModelView);
+  gfx::pushMatrix();
+  gfx::loadIdentity();
   glNewList(list, GL_COMPILE);
   glBegin(GL_TRIANGLES);
   for (std::size_t corner = 0; corner < data.faces.size(); ++corner) {
@@ -86,7 +86,7 @@ void compileCompiledMesh(std::uint32_t list, const CompiledMeshData& data, bool 
   }
   glEnd();
   glEndList();
-  popMatrix();
+  gfx::popMatrix();
   glFinish();
 }
 

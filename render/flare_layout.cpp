@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "anim/interpolation.h"
+#include "maths/interpolation.h"
 
 namespace render {
 
@@ -17,13 +17,13 @@ const FlareElementEntry kFlareElements[kFlareElementCount] = {
 
 namespace {
 
-const anim::Vec3 kCentre(kOverlayWidth / 2, kOverlayHeight / 2, 0);
+const maths::Vec3 kCentre(kOverlayWidth / 2, kOverlayHeight / 2, 0);
 
 // A sun exactly on the centre (or the origin) has no direction to it; the
 // flare then lies along +X instead of turning into NaN coordinates.
-anim::Vec3 directionOr(const anim::Vec3& v, const anim::Vec3& fallback) {
-  const float len = anim::length(v);
-  return len > 0 ? anim::divide(v, len) : fallback;
+maths::Vec3 directionOr(const maths::Vec3& v, const maths::Vec3& fallback) {
+  const float len = maths::length(v);
+  return len > 0 ? maths::divide(v, len) : fallback;
 }
 
 struct RingEntry {
@@ -39,26 +39,26 @@ const RingEntry kRings[kFlareRingCount] = {
 }  // namespace
 
 FlareLayout flareLayout(float sx, float sy, float alpha, float elementHalfSize) {
-  const anim::Vec3 sun(sx, sy, 0);
-  const anim::Vec3 toCentre = anim::subtract(kCentre, sun);
-  const anim::Vec3 towardCentre = directionOr(toCentre, {1, 0, 0});
-  const float ca = anim::dot(anim::normalize(kCentre), directionOr(sun, {1, 0, 0}));
-  anim::Vec3 axis = anim::negate(towardCentre);
+  const maths::Vec3 sun(sx, sy, 0);
+  const maths::Vec3 toCentre = maths::subtract(kCentre, sun);
+  const maths::Vec3 towardCentre = directionOr(toCentre, {1, 0, 0});
+  const float ca = maths::dot(maths::normalize(kCentre), directionOr(sun, {1, 0, 0}));
+  maths::Vec3 axis = maths::negate(towardCentre);
 
   FlareLayout layout;
 
   // Rings: a 400 × 400 square (before scaling) aligned with the flare line.
-  const anim::Vec3 u = anim::scale(towardCentre, 200);
-  const anim::Vec3 w = anim::scale(anim::cross(towardCentre, {0, 0, 1}), 200);
-  const std::array<anim::Vec3, 4> corners = {
-      anim::subtract(anim::negate(w), u), anim::subtract(w, u), anim::add(anim::negate(w), u), anim::add(w, u)};
+  const maths::Vec3 u = maths::scale(towardCentre, 200);
+  const maths::Vec3 w = maths::scale(maths::cross(towardCentre, {0, 0, 1}), 200);
+  const std::array<maths::Vec3, 4> corners = {
+      maths::subtract(maths::negate(w), u), maths::subtract(w, u), maths::add(maths::negate(w), u), maths::add(w, u)};
   for (int i = 0; i < kFlareRingCount; ++i) {
     const RingEntry& entry = kRings[i];
     FlareRing& ring = layout.rings[i];
-    ring.point = anim::add(sun, anim::scale(toCentre, entry.position));
+    ring.point = maths::add(sun, maths::scale(toCentre, entry.position));
     ring.scale = entry.scale;
     for (int k = 0; k < 4; ++k) {
-      ring.corners[k] = entry.turned ? anim::Vec3(-corners[k].x, -corners[k].y, corners[k].z) : corners[k];
+      ring.corners[k] = entry.turned ? maths::Vec3(-corners[k].x, -corners[k].y, corners[k].z) : corners[k];
     }
     ring.colour[0] = entry.r;
     ring.colour[1] = entry.g;
@@ -70,10 +70,10 @@ FlareLayout flareLayout(float sx, float sy, float alpha, float elementHalfSize) 
   // small offsets beside the line curl as the sun moves.
   for (int i = 0; i < kFlareElementCount; ++i) {
     const FlareElementEntry& entry = kFlareElements[i];
-    anim::rotateAboutAxis(axis, {0, 0, 1}, ca * kElementAxisTwist * entry.position);
+    maths::rotateAboutAxis(axis, {0, 0, 1}, ca * kElementAxisTwist * entry.position);
     FlareElement& element = layout.elements[i];
-    element.point = anim::add(anim::add(sun, anim::scale(toCentre, entry.position)),
-                              anim::scale(axis, 2 * (2 - entry.position)));
+    element.point = maths::add(maths::add(sun, maths::scale(toCentre, entry.position)),
+                              maths::scale(axis, 2 * (2 - entry.position)));
     element.halfSize = elementHalfSize * entry.size;
     element.turnDegrees = kElementTurn * ca;
     element.image = entry.image;
@@ -91,13 +91,13 @@ bool sunPointOnScreen(float sx, float sy) {
 
 float flareAlpha(float sx, float sy, float fade) {
   if (sunPointOnScreen(sx, sy)) return fade;
-  const float d = anim::length({sx - kCentre.x, sy - kCentre.y, 0});
+  const float d = maths::length({sx - kCentre.x, sy - kCentre.y, 0});
   const float alpha = 1 - (d - 300) / 350;
   return alpha < 0 ? 0 : alpha;
 }
 
 float glowTurnDegrees(float sx, float sy) {
-  const float g = anim::dot(anim::normalize({-400, -300, 0}), directionOr({sx, sy, 0}, {1, 0, 0}));
+  const float g = maths::dot(maths::normalize({-400, -300, 0}), directionOr({sx, sy, 0}, {1, 0, 0}));
   return kGlowTurn * g;
 }
 

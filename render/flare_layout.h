@@ -8,7 +8,7 @@
 
 #include <array>
 
-#include "anim/vec3.h"
+#include "maths/vec3.h"
 
 namespace render {
 
@@ -38,14 +38,14 @@ struct FlareElementEntry {
 extern const FlareElementEntry kFlareElements[kFlareElementCount];
 
 struct FlareRing {
-  anim::Vec3 point;                  // overlay units
+  maths::Vec3 point;                  // overlay units
   float scale;                       // uniform scale of the corners
-  std::array<anim::Vec3, 4> corners; // texture (0,0), (1,0), (0,1), (1,1), strip order
+  std::array<maths::Vec3, 4> corners; // texture (0,0), (1,0), (0,1), (1,1), strip order
   float colour[4];                   // RGBA
 };
 
 struct FlareElement {
-  anim::Vec3 point;       // overlay units
+  maths::Vec3 point;       // overlay units
   float halfSize;         // before the 1.5 × scale
   float turnDegrees;      // about +Z
   int image;              // flare image 0 or 1

@@ -5,7 +5,7 @@
 
 namespace render {
 
-anim::Vec3 lightMapCoordinates(const anim::Vec3& point) {
+maths::Vec3 lightMapCoordinates(const maths::Vec3& point) {
   const float width = content::kLightMapWidth;
   const float height = content::kLightMapHeight;
   const float left = content::kLightMapCentreX - width / 2;
@@ -41,8 +41,8 @@ float LightMap::brightness(float u, float v) const {
   return bytes_[(row * kLightMapSize + column) * 3] / 255.0f;
 }
 
-float LightMap::brightnessAt(const anim::Vec3& point) const {
-  const anim::Vec3 uv = lightMapCoordinates(point);
+float LightMap::brightnessAt(const maths::Vec3& point) const {
+  const maths::Vec3 uv = lightMapCoordinates(point);
   return brightness(uv.x, uv.y);
 }
 

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "anim/vec3.h"
+#include "maths/vec3.h"
 
 namespace render {
 
@@ -18,7 +18,7 @@ constexpr std::uint32_t kLightMapBytes = kLightMapSize * kLightMapSize * 3;
 // Light-map coordinates (u, v, 0) of a ground point: 0 … 1 across the
 // rectangle, u along +X and v along +Y. Points outside give values outside
 // 0 … 1.
-anim::Vec3 lightMapCoordinates(const anim::Vec3& point);
+maths::Vec3 lightMapCoordinates(const maths::Vec3& point);
 
 class LightMap {
  public:
@@ -38,7 +38,7 @@ class LightMap {
   // sample column 0 or row 0 rather than failing.
   float brightness(float u, float v) const;
   // The same at a ground point.
-  float brightnessAt(const anim::Vec3& point) const;
+  float brightnessAt(const maths::Vec3& point) const;
 
   const std::vector<std::uint8_t>& bytes() const { return bytes_; }
 

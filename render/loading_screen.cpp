@@ -5,7 +5,7 @@
 
 #include "data/texture.h"
 #include "platform/platform.h"
-#include "render/render_state.h"
+#include "gfx/render_state.h"
 
 namespace render {
 namespace {
@@ -35,16 +35,16 @@ void prepareLoadingScreen() {
 
 void drawLoadingScreen() {
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  setLighting(false);
-  beginOverlay2D();
-  colorWhite();
+  gfx::setLighting(false);
+  gfx::beginOverlay2D();
+  gfx::colorWhite();
   g_loadingImage.bind();
-  translate(anim::Vec3(400, 300, 0));
-  scale(anim::Vec3(100, 25, 1));
+  gfx::translate(maths::Vec3(400, 300, 0));
+  gfx::scale(maths::Vec3(100, 25, 1));
   glCallList(g_unitQuad);
-  setLighting(true);
+  gfx::setLighting(true);
   glFinish();
-  endOverlay2D();
+  gfx::endOverlay2D();
   platform::swapBuffers();
 }
 

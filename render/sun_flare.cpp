@@ -6,7 +6,7 @@
 #include <GL/glu.h>
 
 #include "render/flare_layout.h"
-#include "render/render_state.h"
+#include "gfx/render_state.h"
 
 namespace render {
 namespace {
@@ -16,27 +16,27 @@ namespace {
 // bottom right.
 void drawQuad(float halfWidth, float halfHeight) {
   glBegin(GL_QUADS);
-  texCoord({0, 0, 0});
-  vertex({-halfWidth, -halfHeight, 0});
-  texCoord({0, 1, 0});
-  vertex({-halfWidth, halfHeight, 0});
-  texCoord({1, 1, 0});
-  vertex({halfWidth, halfHeight, 0});
-  texCoord({1, 0, 0});
-  vertex({halfWidth, -halfHeight, 0});
+  gfx::texCoord({0, 0, 0});
+  gfx::vertex({-halfWidth, -halfHeight, 0});
+  gfx::texCoord({0, 1, 0});
+  gfx::vertex({-halfWidth, halfHeight, 0});
+  gfx::texCoord({1, 1, 0});
+  gfx::vertex({halfWidth, halfHeight, 0});
+  gfx::texCoord({1, 0, 0});
+  gfx::vertex({halfWidth, -halfHeight, 0});
   glEnd();
 }
 
 void drawRing(const FlareRing& ring) {
-  loadIdentity();
-  translate(ring.point);
-  scale({ring.scale, ring.scale, 1});
-  colorWithAlpha({ring.colour[0], ring.colour[1], ring.colour[2]}, ring.colour[3]);
-  static const anim::Vec3 kCoords[4] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}};
+  gfx::loadIdentity();
+  gfx::translate(ring.point);
+  gfx::scale({ring.scale, ring.scale, 1});
+  gfx::colorWithAlpha({ring.colour[0], ring.colour[1], ring.colour[2]}, ring.colour[3]);
+  static const maths::Vec3 kCoords[4] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}};
   glBegin(GL_TRIANGLE_STRIP);
   for (int k = 0; k < 4; ++k) {
-    texCoord(kCoords[k]);
-    vertex(ring.corners[k]);
+    gfx::texCoord(kCoords[k]);
+    gfx::vertex(ring.corners[k]);
   }
   glEnd();
 }
@@ -67,9 +67,9 @@ void SunFlare::loadFlareImage(const std::string& name, int index) {
 
 void SunFlare::update(float dt) { fade = stepFade(fade, visible, fadeInRate, fadeOutRate, dt); }
 
-void SunFlare::draw(const anim::Vec3& eye, const anim::Vec3& forward, int width, int height) {
-  pushMatrix();
-  worldPosition = anim::add(eye, offset);
+void SunFlare::draw(const maths::Vec3& eye, const maths::Vec3& forward, int width, int height) {
+  gfx::pushMatrix();
+  worldPosition = maths::add(eye, offset);
 
   // The sun's point in the overlay space, taken as lying on the far plane.
   GLdouble modelview[16], projection[16];
@@ -83,7 +83,7 @@ void SunFlare::draw(const anim::Vec3& eye, const anim::Vec3& forward, int width,
 
   sunTexture.bind();
 
-  const float ahead = anim::dot(anim::normalize(offset), forward);
+  const float ahead = maths::dot(maths::normalize(offset), forward);
   if (ahead < 0) winZ = 1000;  // behind the camera: never seen
 
   const float sx = static_cast<float>(winX);
@@ -94,43 +94,43 @@ void SunFlare::draw(const anim::Vec3& eye, const anim::Vec3& forward, int width,
   visible = depthUnderSun(sx, sy, width, height) >= winZ;
 
   if (fade > 0) {
-    beginOverlay2D();
-    setLighting(false);
-    setBlending(true);
-    blendAdditive();
-    colorWithAlpha({1, 1, 1}, fade * brightness);
-    translate({sx, sy, 0});
-    rotate({0, 0, 1}, glowTurnDegrees(sx, sy));
+    gfx::beginOverlay2D();
+    gfx::setLighting(false);
+    gfx::setBlending(true);
+    gfx::blendAdditive();
+    gfx::colorWithAlpha({1, 1, 1}, fade * brightness);
+    gfx::translate({sx, sy, 0});
+    gfx::rotate({0, 0, 1}, glowTurnDegrees(sx, sy));
     drawQuad(glowHalfSize * glowAspect, glowHalfSize);
-    endOverlay2D();
+    gfx::endOverlay2D();
   }
 
   if (flareOn && ahead > 0) {
     const float alpha = flareAlpha(sx, sy, fade);
-    setLighting(false);
-    setBlending(true);
-    blendAdditive();
+    gfx::setLighting(false);
+    gfx::setBlending(true);
+    gfx::blendAdditive();
     const FlareLayout layout = flareLayout(sx, sy, alpha, elementHalfSize);
 
-    beginOverlay2D();
+    gfx::beginOverlay2D();
     flareImages[2].bind();
     for (const FlareRing& ring : layout.rings) drawRing(ring);
     for (const FlareElement& element : layout.elements) {
-      loadIdentity();
-      translate(element.point);
-      scale({1.5f, 1.5f, 1});
-      rotate({0, 0, 1}, element.turnDegrees);
-      setLighting(false);
+      gfx::loadIdentity();
+      gfx::translate(element.point);
+      gfx::scale({1.5f, 1.5f, 1});
+      gfx::rotate({0, 0, 1}, element.turnDegrees);
+      gfx::setLighting(false);
       flareImages[element.image].bind();
-      colorWithAlpha({element.colour[0], element.colour[1], element.colour[2]}, element.colour[3]);
+      gfx::colorWithAlpha({element.colour[0], element.colour[1], element.colour[2]}, element.colour[3]);
       drawQuad(element.halfSize, element.halfSize);
     }
-    endOverlay2D();
+    gfx::endOverlay2D();
   }
 
-  setLighting(true);
-  resetTextureMatrix();
-  popMatrix();
+  gfx::setLighting(true);
+  gfx::resetTextureMatrix();
+  gfx::popMatrix();
 }
 
 }  // namespace render

@@ -11,7 +11,7 @@
 #include <array>
 #include <string>
 
-#include "anim/vec3.h"
+#include "maths/vec3.h"
 #include "data/texture.h"
 
 namespace render {
@@ -32,7 +32,7 @@ class SunFlare {
   // eye: the camera's position; forward: its view direction; width, height:
   // the drawable's size in pixels, to find the sun's pixel for the depth
   // sample.
-  void draw(const anim::Vec3& eye, const anim::Vec3& forward, int width, int height);
+  void draw(const maths::Vec3& eye, const maths::Vec3& forward, int width, int height);
 
   float fade = 0;               // glow brightness, 0 … 1
   float glowHalfSize = 400;     // overlay units
@@ -43,8 +43,8 @@ class SunFlare {
   float brightness = 1;         // extra factor on the glow's alpha
   bool visible = false;         // this frame's depth test
   bool flareOn = false;         // set once the flare images are loaded
-  anim::Vec3 offset{5.924f, 7.162f, 3.681f};         // sun relative to the eye, world units
-  anim::Vec3 worldPosition{5.924f, 7.162f, 3.681f};  // eye + offset, this frame
+  maths::Vec3 offset{5.924f, 7.162f, 3.681f};         // sun relative to the eye, world units
+  maths::Vec3 worldPosition{5.924f, 7.162f, 3.681f};  // eye + offset, this frame
   data::Texture sunTexture;
   std::array<data::Texture, 3> flareImages;
 

@@ -8,19 +8,18 @@
 
 namespace render {
 
+enum class TransitionStyle { Fade, Slide, Tumble, Spin };
 constexpr int kTransitionStyleCount = 4;
-constexpr int kTransitionFade = 0;
-constexpr int kTransitionSlide = 1;
-constexpr int kTransitionTumble = 2;
-constexpr int kTransitionSpin = 3;
+
+// The style a random draw 0 … 3 names.
+constexpr TransitionStyle transitionStyleFrom(int index) { return static_cast<TransitionStyle>(index); }
 
 // Degrees the tumbling picture turns about (1, 1, 0) over the transition.
 constexpr float kTumbleDegrees = 120;
 
-// Draws the snapshot (a texture name) at progress p (0 … 1) in `style`;
-// any style outside 0 … 3 draws nothing. Styles 2 and 3 replace the
-// model-view matrix (whoever draws next loads its own). Ends with lighting
+// Draws the snapshot (a texture name) at progress p (0 … 1) in `style`.
+// Tumble and Spin replace the model-view matrix (whoever draws next loads its own). Ends with lighting
 // on, additive blending chosen and depth testing on.
-void drawTransition(float p, std::uint32_t snapshotTexture, int style);
+void drawTransition(float p, std::uint32_t snapshotTexture, TransitionStyle style);
 
 }  // namespace render

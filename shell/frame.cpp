@@ -9,11 +9,12 @@
 #include <vector>
 
 #include "anim/camera_director.h"
-#include "anim/frustum.h"
+#include "maths/frustum.h"
 #include "render/car.h"
 #include "render/car_drawing.h"
 #include "render/landscape.h"
-#include "render/render_state.h"
+#include "gfx/frustum_gl.h"
+#include "gfx/render_state.h"
 #include "render/sun_flare.h"
 #include "render/transition.h"
 #include "render/text_overlay.h"
@@ -40,33 +41,33 @@ void setMaterial() {
 
 // Steps 1 to 11: the 3D scene from the camera, up to the sun and its flare.
 void drawScene() {
-  render::setDepthWrite(true);
+  gfx::setDepthWrite(true);
   glClear(GL_DEPTH_BUFFER_BIT);  // the sky dome covers every pixel
-  render::blendAlpha();
+  gfx::blendAlpha();
   setMaterial();
-  render::loadIdentity();
+  gfx::loadIdentity();
   anim::CameraDirector& camera = anim::cameraDirector();
   camera.apply();
 
   SceneObjects& scene = sceneObjects();
-  render::pushMatrix();
-  render::translate(camera.position);
+  gfx::pushMatrix();
+  gfx::translate(camera.position);
   scene.skyTexture.bind();
-  render::setDepthTest(false);
-  render::resetTextureMatrix();
-  render::setSphereMap(false);
-  render::setLighting(false);
-  render::setCulling(false);
-  render::setBlending(false);
+  gfx::setDepthTest(false);
+  gfx::resetTextureMatrix();
+  gfx::setSphereMap(false);
+  gfx::setLighting(false);
+  gfx::setCulling(false);
+  gfx::setBlending(false);
   glCallList(scene.skyList);
-  render::setCulling(true);
-  render::setDepthTest(true);
-  render::popMatrix();
+  gfx::setCulling(true);
+  gfx::setDepthTest(true);
+  gfx::popMatrix();
 
-  anim::viewFrustum().extractPlanes();
+  gfx::extractFrustum(maths::viewFrustum());
   render::drawLandscape();
-  render::resetTextureMatrix();
-  render::resetTextureUnits();
+  gfx::resetTextureMatrix();
+  gfx::resetTextureUnits();
   for (render::Car& car : render::cars()) car.prepareFrame();
   render::drawCars();
   render::drawScenery();
@@ -87,23 +88,23 @@ void drawFrame(float dt, int width, int height) {
   if (transitionClock().advance(dt, progress)) {
     render::drawTransition(progress, sceneObjects().snapshotTexture, raceCycle().transitionStyle);
   }
-  render::colorWhite();
+  gfx::colorWhite();
   g_fps.frame(dt);
 
   const Settings& s = settings();
   render::TextOverlay& overlay = render::textOverlay();
   overlay.setNumber(g_fps.framesPerSecond());
-  render::blendAdditive();
-  render::setLighting(false);
-  render::colorWithAlpha(anim::Vec3(1, 1, 1), 0.5f);
-  render::beginOverlay2D();
+  gfx::blendAdditive();
+  gfx::setLighting(false);
+  gfx::colorWithAlpha(maths::Vec3(1, 1, 1), 0.5f);
+  gfx::beginOverlay2D();
   overlay.font.bind();
   if (s.ShowFPS) overlay.drawText(0, 560);
   overlay.setClock(s.TimeFormat == 1);
   if (s.ShowClock) overlay.drawText(520, 10);
-  render::endOverlay2D();
-  render::blendAlpha();
-  render::setLighting(true);
+  gfx::endOverlay2D();
+  gfx::blendAlpha();
+  gfx::setLighting(true);
   glFlush();
 }
 
@@ -120,9 +121,9 @@ void drawSnapshot() {
   const SnapshotArea area = snapshotArea(g_width, g_height);
   glViewport(area.offset, area.offset, area.side, area.side);
   drawScene();
-  render::colorWhite();
+  gfx::colorWhite();
   glFlush();
-  render::setTexture2D(true);
+  gfx::setTexture2D(true);
   glBindTexture(GL_TEXTURE_2D, sceneObjects().snapshotTexture);
   if (area.side == 512) {
     glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, area.offset, area.offset, 512, 512);

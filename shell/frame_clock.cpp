@@ -1,7 +1,7 @@
 // Frame timing, transition clock, frame-rate count and race cycle.
 #include "shell/frame_clock.h"
 
-#include "anim/random.h"
+#include "maths/random.h"
 #include "platform/platform.h"
 
 namespace shell {
@@ -46,14 +46,14 @@ void FpsCounter::frame(float dt) {
 
 void RaceCycle::begin() {
   restartCounter = 0;
-  restartTarget = 5 + static_cast<int>(anim::unitRandom() * 5.9f);
-  transitionStyle = static_cast<int>(anim::unitRandom() * 3.9f);
+  restartTarget = 5 + static_cast<int>(maths::unitRandom() * 5.9f);
+  transitionStyle = render::transitionStyleFrom(static_cast<int>(maths::unitRandom() * 3.9f));
 }
 
 void RaceCycle::restart() {
   restartCounter = 0;
-  restartTarget = 7 + static_cast<int>(anim::unitRandom() * 3.9f);
-  transitionStyle = static_cast<int>(anim::unitRandom() * 3.9f);
+  restartTarget = 7 + static_cast<int>(maths::unitRandom() * 3.9f);
+  transitionStyle = render::transitionStyleFrom(static_cast<int>(maths::unitRandom() * 3.9f));
 }
 
 }  // namespace shell

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "render/transition.h"
+
 namespace shell {
 
 // The most one frame may advance the race, the camera and the clocks, in
@@ -62,7 +64,7 @@ class FpsCounter {
 class RaceCycle {
  public:
   virtual ~RaceCycle() = default;
-  // At start: restartCounter 0, restartTarget 5..10, transitionStyle 0..3.
+  // At start: restartCounter 0, restartTarget 5..10, any transition style.
   void begin();
   // When a shot has ended, the race restarts (a snapshot, a transition and a
   // new grid) if the count of shots has reached the target.
@@ -75,7 +77,7 @@ class RaceCycle {
 
   int restartCounter = 0;
   int restartTarget = 0;
-  int transitionStyle = 0;
+  render::TransitionStyle transitionStyle = render::TransitionStyle::Fade;
 };
 
 }  // namespace shell

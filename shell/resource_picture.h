@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/platform.h"
+
 namespace shell {
 
 // File names in the data folder.
@@ -13,11 +15,7 @@ extern const char kDialogPictureFile[];   // 280 × 140, shown at the dialog's t
 extern const char kPreviewPictureFile[];  // 155 × 115, the preview window's picture
 
 // Decoded pixels, top row first, 3 bytes (R, G, B) per pixel.
-struct RgbPicture {
-  int width = 0;
-  int height = 0;
-  std::vector<std::uint8_t> rgb;
-};
+using RgbPicture = platform::Picture;
 
 // Reads a PNG file. False (picture emptied) when it is missing or unreadable.
 bool readPngPicture(const std::string& path, RgbPicture& picture);

@@ -165,6 +165,19 @@ bool BenchRecord::write(std::FILE* file, int width, int height) const {
   return !std::ferror(file);
 }
 
+namespace {
+
+// A JSON number with 9 significant digits; JSON has no NaN or infinity, so
+// they are written as null.
+std::string jsonNumber(double value) {
+  if (!std::isfinite(value)) return "null";
+  char text[40];
+  std::snprintf(text, sizeof text, "%.9g", value);
+  return text;
+}
+
+}  // namespace
+
 void JsonLine::key(const char* name) {
   if (needComma_) body_ += ",";
   body_ += "\"";
@@ -175,13 +188,7 @@ void JsonLine::key(const char* name) {
 
 JsonLine& JsonLine::field(const char* name, double value) {
   key(name);
-  char text[40];
-  if (std::isfinite(value)) {
-    std::snprintf(text, sizeof text, "%.9g", value);
-  } else {
-    std::snprintf(text, sizeof text, "null");  // JSON has no NaN or infinity
-  }
-  body_ += text;
+  body_ += jsonNumber(value);
   return *this;
 }
 
@@ -210,9 +217,7 @@ JsonLine& JsonLine::field(const char* name, const std::string& value) {
 
 JsonLine& JsonLine::vector(const char* name, float x, float y, float z) {
   key(name);
-  char text[96];
-  std::snprintf(text, sizeof text, "[%.9g,%.9g,%.9g]", x, y, z);
-  body_ += text;
+  body_ += "[" + jsonNumber(x) + "," + jsonNumber(y) + "," + jsonNumber(z) + "]";
   return *this;
 }
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "anim/random.h"
+#include "maths/random.h"
 #include "gfx/gamma.h"
 #include "gfx/scene_state.h"
 #include "platform/platform.h"
@@ -88,11 +88,167 @@ class DisplayGuard {
   bool cursorHidden_ = false;
 };
 
-// Says what ended the run: once on stderr, and in a message box unless the
+double secondsSince(std::int64_t start) {
+  return static_cast<double>(platform::performanceCounter() - start) /
+         static_cast<double>(platform::performanceFrequency());
+}
+
+// What the phases of one run share.
+struct SaverRun {
+  SaverRun(SaverApp& app_, const LinuxOptions& options_, Settings& settings_)
+      : app(app_), options(options_), s(settings_), plan(planFor(options_)), display(app_) {}
+
+  bool fullScreen() const { return plan.display == SaverDisplay::FullScreen; }
+  bool embedded() const { return plan.display == SaverDisplay::Embedded; }
+
+  SaverApp& app;
+  const LinuxOptions& options;
+  Settings& s;
+  const std::int64_t startCount = platform::performanceCounter();
+  const SaverWindowPlan plan;
+  RunOutput output;
+  DisplayGuard display;
+  FrameTimer timer;
+  BenchRecord bench;
+  MouseState mouse;
+  bool sceneLoading = false;  // the scene has begun to load and must be released
+  bool recorded = true;       // every file asked for was written
+};
+
+// The files the run writes are opened first, so that a path that cannot be
+// written fails before anything is shown; an embedded run's host window
+// must exist.
+bool checkRequest(SaverRun& run, std::string& problem) {
+  const LinuxOptions& options = run.options;
+  if (!run.output.open(options.screenshotPath, options.benchPath, options.tracePath, problem)) return false;
+  if (run.embedded() && !platform::windowExists(run.plan.hostWindow)) {
+    char number[32];
+    std::snprintf(number, sizeof number, "0x%llx", static_cast<unsigned long long>(run.plan.hostWindow));
+    problem = std::string("the host window ") + number + (options.windowId ? "" : " (XSCREENSAVER_WINDOW)") +
+              " does not exist";
+    return false;
+  }
+  return true;
+}
+
+// The random generator, seeded from the command line or the clock; the
+// cursor hidden over a full screen (the video mode is switched with the
+// main window).
+void prepareDisplay(SaverRun& run) {
+  maths::seedRandom(run.options.hasSeed ? run.options.seed
+                                        : static_cast<std::uint32_t>(platform::performanceCounter()));
+  if (run.fullScreen()) run.display.hideCursor();
+}
+
+// The windows and the GL context, the scene-wide state, the swap interval
+// and the brightness.
+bool makeWindowsAndContext(SaverRun& run, std::string& problem) {
+  const Settings& s = run.s;
+  g_mainWindow = createSaverWindows(run.app, s, run.plan);
+  if (g_mainWindow == 0) {
+    problem = "cannot make the saver's window or its OpenGL context";
+    return false;
+  }
+  g_client = run.fullScreen() ? ClientArea{s.Width, s.Height} : ClientArea{run.plan.windowWidth, run.plan.windowHeight};
+  gfx::initSceneState();
+  // Embedded in a host's window the run waits for the vertical blank unless
+  // --vsync=off says otherwise for this run.
+  const bool embeddedWaits = run.embedded() && run.options.vsync < 0;
+  platform::setSwapInterval(embeddedWaits || s.VSync ? 1 : 0);
+  if (run.fullScreen() && !s.DefGamma) run.display.setBrightness(s.Gamma);
+  return true;
+}
+
+// Shows the windows and, while the scene loads, the loading screen; then
+// starts the scene: the race cycle, the snapshot texture, the sounds, the
+// first shot and the volume.
+bool loadTheScene(SaverRun& run, std::string& problem) {
+  showSaverWindows(run.app, g_mainWindow);
+  if (!contentArchiveAvailable(problem)) return false;
+  showLoadingScreen();
+  run.sceneLoading = true;
+  if (!loadScene(g_mainWindow, run.output.wantsBench() ? &run.bench : nullptr, problem)) return false;
+  startScene();
+  if (run.fullScreen()) centreCursor();
+  run.timer.reset();
+  return true;
+}
+
+// One frame: the scene advanced and drawn, the screenshot after the last
+// frame, the trace line and the timing. False when the run is to end.
+bool runFrame(SaverRun& run, long& frames) {
+  const LinuxOptions& options = run.options;
+  const std::int64_t frameStart = platform::performanceCounter();
+  float dt = boundedFrameTime(run.timer.read());
+  run.timer.reset();
+  if (options.hasFixedDt) dt = options.fixedDt;
+
+  advanceScene(dt);
+  const bool mouseEnds = run.fullScreen() && consumeMouseMotion(run.mouse, run.s.MouseExit != 0, &centreCursor);
+
+  int width = 0, height = 0;
+  platform::drawableSize(g_mainWindow, width, height);
+  drawFrame(dt, width, height);
+  ++frames;
+  const bool last = options.frames > 0 && frames >= options.frames;
+  std::string problem;
+  if (last && run.output.wantsScreenshot() && !run.output.writeScreenshot(width, height, problem)) {
+    std::fprintf(stderr, "veltrano: %s\n", problem.c_str());
+    run.recorded = false;
+  }
+  platform::swapBuffers();
+  if (run.output.wantsTrace()) run.output.traceLine(traceLine(frames, dt));
+  if (frames == 1) run.bench.firstFrameAfter(secondsSince(run.startCount));
+  run.bench.frame(secondsSince(frameStart));
+  return !mouseEnds && !last;
+}
+
+// Frames until input, the host or the frame count ends the run; pending
+// messages are handled before the next frame.
+void runFrames(SaverRun& run) {
+  long frames = 0;
+  for (bool running = true; running;) {
+    platform::Message message;
+    if (!platform::pollMessage(message)) {
+      running = runFrame(run, frames);
+    } else if (message.type == platform::MessageType::Quit) {
+      running = false;
+    } else if (run.embedded()) {
+      if (message.type == platform::MessageType::Close) platform::postQuit();  // the host ends us
+    } else {
+      handleSaverMessage(message, g_client, run.mouse);
+    }
+  }
+}
+
+// The trace closed and the bench written.
+void finishRecords(SaverRun& run) {
+  std::string problem;
+  if (!run.output.finishTrace(problem)) {
+    std::fprintf(stderr, "veltrano: %s\n", problem.c_str());
+    run.recorded = false;
+  }
+  if (!run.output.wantsBench()) return;
+  int width = 0, height = 0;
+  platform::drawableSize(g_mainWindow, width, height);
+  if (!run.output.writeBench(run.bench, width, height, problem)) {
+    std::fprintf(stderr, "veltrano: %s\n", problem.c_str());
+    run.recorded = false;
+  }
+}
+
+// Sound first, then gamma, mode, context, windows and cursor.
+void restoreEverything(SaverRun& run) {
+  if (run.sceneLoading) releaseScene();
+  run.display.restore();
+}
+
+// Says what ended the run, once on stderr, and in a message box unless the
 // run is embedded in a host's window (the host shows the user nothing of
-// ours) or unattended.
-int failure(const std::string& problem, const SaverWindowPlan& plan) {
-  if (plan.display == SaverDisplay::Embedded) {
+// ours) or unattended, after everything is restored.
+int endInFailure(SaverRun& run, const std::string& problem) {
+  restoreEverything(run);
+  if (run.embedded()) {
     std::fprintf(stderr, "veltrano: %s\n", problem.c_str());
   } else {
     platform::showMessageBox(problem, "Veltrano");
@@ -100,135 +256,20 @@ int failure(const std::string& problem, const SaverWindowPlan& plan) {
   return 1;
 }
 
-double secondsSince(std::int64_t start) {
-  return static_cast<double>(platform::performanceCounter() - start) /
-         static_cast<double>(platform::performanceFrequency());
-}
-
 }  // namespace
 
 int runSaver(SaverApp& app, const LinuxOptions& options) {
   Settings& s = settings();
   applyOverrides(options, s);  // for this run only; never saved
-  const std::int64_t startCount = platform::performanceCounter();
-  const SaverWindowPlan plan = planFor(options);
-  const bool fullScreen = plan.display == SaverDisplay::FullScreen;
-
-  // The files the run writes are opened first: a path that cannot be
-  // written fails before anything is shown.
-  RunOutput output;
+  SaverRun run(app, options, s);
   std::string problem;
-  if (!output.open(options.screenshotPath, options.benchPath, options.tracePath, problem)) {
-    return failure(problem, plan);
-  }
-  if (plan.display == SaverDisplay::Embedded && !platform::windowExists(plan.hostWindow)) {
-    char number[32];
-    std::snprintf(number, sizeof number, "0x%llx", static_cast<unsigned long long>(plan.hostWindow));
-    return failure(std::string("the host window ") + number + (options.windowId ? "" : " (XSCREENSAVER_WINDOW)") +
-                       " does not exist",
-                   plan);
-  }
-
-  // 1–2: the random generator and the frame timer.
-  anim::seedRandom(options.hasSeed ? options.seed : static_cast<std::uint32_t>(platform::performanceCounter()));
-  FrameTimer timer;
-
-  // 4–6: the video mode (switched with the main window), the windows and the
-  // GL context, the cursor hidden.
-  DisplayGuard display(app);
-  if (fullScreen) display.hideCursor();
-  g_mainWindow = createSaverWindows(app, s, plan);
-  if (g_mainWindow == 0) {
-    display.restore();
-    return failure("cannot make the saver's window or its OpenGL context", plan);
-  }
-  g_client = fullScreen ? ClientArea{s.Width, s.Height} : ClientArea{plan.windowWidth, plan.windowHeight};
-
-  // 7: scene-wide state, the swap interval and the brightness.
-  gfx::initSceneState();
-  // Embedded in a host's window the run waits for the vertical blank unless
-  // --vsync=off says otherwise for this run.
-  const bool embeddedWaits = plan.display == SaverDisplay::Embedded && options.vsync < 0;
-  platform::setSwapInterval(embeddedWaits || s.VSync ? 1 : 0);
-  if (fullScreen && !s.DefGamma) display.setBrightness(s.Gamma);
-
-  // 8–9: show the windows; the loading screen stays up while the scene loads.
-  showSaverWindows(app, g_mainWindow);
-  if (!contentArchiveAvailable(problem)) {
-    display.restore();
-    return failure(problem, plan);
-  }
-  showLoadingScreen();
-
-  // 10–22: the scene.
-  MouseState mouse;
-  BenchRecord bench;
-  if (!loadScene(g_mainWindow, output.wantsBench() ? &bench : nullptr, problem)) {
-    releaseScene();
-    display.restore();
-    return failure(problem, plan);
-  }
-  // 23–27: race cycle, snapshot texture, sounds, first shot, volume.
-  startScene();
-  // 28
-  timer.reset();
-  if (fullScreen) centreCursor();
-  timer.reset();
-
-  long frames = 0;
-  bool recorded = true;
-  bool running = true;
-  while (running) {
-    platform::Message message;
-    if (platform::pollMessage(message)) {
-      if (message.type == platform::MessageType::Quit) {
-        running = false;
-      } else if (plan.display == SaverDisplay::Embedded) {
-        if (message.type == platform::MessageType::Close) platform::postQuit();  // the host ends us
-      } else {
-        handleSaverMessage(message, g_client, mouse);
-      }
-      continue;
-    }
-    const std::int64_t frameStart = platform::performanceCounter();
-    float dt = boundedFrameTime(timer.read());
-    timer.reset();
-    if (options.hasFixedDt) dt = options.fixedDt;
-
-    advanceScene(dt);
-    if (fullScreen && consumeMouseMotion(mouse, s.MouseExit != 0, &centreCursor)) running = false;
-
-    int width = 0, height = 0;
-    platform::drawableSize(g_mainWindow, width, height);
-    drawFrame(dt, width, height);
-    ++frames;
-    const bool last = options.frames > 0 && frames >= options.frames;
-    if (last && output.wantsScreenshot() && !output.writeScreenshot(width, height, problem)) {
-      std::fprintf(stderr, "veltrano: %s\n", problem.c_str());
-      recorded = false;
-    }
-    platform::swapBuffers();
-    if (output.wantsTrace()) output.traceLine(traceLine(frames, dt));
-    if (frames == 1) bench.firstFrameAfter(secondsSince(startCount));
-    bench.frame(secondsSince(frameStart));
-    if (last) running = false;
-  }
-  if (!output.finishTrace(problem)) {
-    std::fprintf(stderr, "veltrano: %s\n", problem.c_str());
-    recorded = false;
-  }
-  if (output.wantsBench()) {
-    int width = 0, height = 0;
-    platform::drawableSize(g_mainWindow, width, height);
-    if (!output.writeBench(bench, width, height, problem)) {
-      std::fprintf(stderr, "veltrano: %s\n", problem.c_str());
-      recorded = false;
-    }
-  }
-  // Shutdown: sound first, then gamma, mode, context and windows.
-  releaseScene();
-  display.restore();
-  return recorded ? 0 : 1;
+  if (!checkRequest(run, problem)) return endInFailure(run, problem);
+  prepareDisplay(run);
+  if (!makeWindowsAndContext(run, problem) || !loadTheScene(run, problem)) return endInFailure(run, problem);
+  runFrames(run);
+  finishRecords(run);
+  restoreEverything(run);
+  return run.recorded ? 0 : 1;
 }
 
 }  // namespace shell

@@ -41,5 +41,7 @@ void releaseScene();
 // The race cycle and transition of this run.
 RaceCycle& raceCycle();
 TransitionClock& transitionClock();
+// True when the shot that was playing ended in the last advanceScene.
+bool shotEndedThisFrame();
 
 }  // namespace shell

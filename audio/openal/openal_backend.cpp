@@ -38,13 +38,13 @@ class OpenAlBackend final : public AudioBackend {
   bool set3DFactors(float distanceFactor, float rolloffFactor, float dopplerFactor) override;
   Handle sampleLoad(const void* bytes, std::uint32_t offset, std::uint32_t length, int maxVoices,
                     std::uint32_t flags) override;
-  Handle samplePlay3D(Handle sample, const anim::Vec3* position, const anim::Vec3* orientation,
-                      const anim::Vec3* velocity) override;
+  Handle samplePlay3D(Handle sample, const maths::Vec3* position, const maths::Vec3* orientation,
+                      const maths::Vec3* velocity) override;
   Handle samplePlay(Handle sample) override;
   bool channelGetFrequency(Handle channel, int& frequency) override;
   bool channelSetAttributes(Handle channel, int frequency, int volume, int pan) override;
-  bool channelSet3DPosition(Handle handle, const anim::Vec3* position,
-                            const anim::Vec3* orientation, const anim::Vec3* velocity) override;
+  bool channelSet3DPosition(Handle handle, const maths::Vec3* position,
+                            const maths::Vec3* orientation, const maths::Vec3* velocity) override;
   void apply3D() override;
 
  private:
@@ -72,10 +72,10 @@ class OpenAlBackend final : public AudioBackend {
     return true;
   }
   bool requireOutput() { return context_ ? true : fail(AudioError::NotInitialised); }
-  Handle startVoice(Handle sample, bool wants3D, const anim::Vec3* position,
-                    const anim::Vec3* velocity);
+  Handle startVoice(Handle sample, bool wants3D, const maths::Vec3* position,
+                    const maths::Vec3* velocity);
   void dropFinishedVoices(Sample& sample);
-  void place(const Voice& voice, const anim::Vec3* position, const anim::Vec3* velocity);
+  void place(const Voice& voice, const maths::Vec3* position, const maths::Vec3* velocity);
 
   std::string libraryFile_;
   OpenAlLibrary al_;
@@ -232,8 +232,8 @@ void OpenAlBackend::dropFinishedVoices(Sample& sample) {
                       sample.voices.end());
 }
 
-Handle OpenAlBackend::startVoice(Handle sampleHandle, bool wants3D, const anim::Vec3* position,
-                                 const anim::Vec3* velocity) {
+Handle OpenAlBackend::startVoice(Handle sampleHandle, bool wants3D, const maths::Vec3* position,
+                                 const maths::Vec3* velocity) {
   if (!requireOutput()) return 0;
   auto found = samples_.find(sampleHandle);
   if (found == samples_.end()) {
@@ -278,8 +278,8 @@ Handle OpenAlBackend::startVoice(Handle sampleHandle, bool wants3D, const anim::
   return handle;
 }
 
-Handle OpenAlBackend::samplePlay3D(Handle sample, const anim::Vec3* position,
-                                   const anim::Vec3*, const anim::Vec3* velocity) {
+Handle OpenAlBackend::samplePlay3D(Handle sample, const maths::Vec3* position,
+                                   const maths::Vec3*, const maths::Vec3* velocity) {
   return startVoice(sample, true, position, velocity);
 }
 
@@ -318,8 +318,8 @@ bool OpenAlBackend::channelSetAttributes(Handle channel, int frequency, int volu
   return succeed();
 }
 
-void OpenAlBackend::place(const Voice& voice, const anim::Vec3* position,
-                          const anim::Vec3* velocity) {
+void OpenAlBackend::place(const Voice& voice, const maths::Vec3* position,
+                          const maths::Vec3* velocity) {
   const float m = metresPerUnit_;
   if (position) {
     al_.alSource3f(voice.source, AL_POSITION, position->x * m, position->y * m,
@@ -331,8 +331,8 @@ void OpenAlBackend::place(const Voice& voice, const anim::Vec3* position,
   }
 }
 
-bool OpenAlBackend::channelSet3DPosition(Handle handle, const anim::Vec3* position,
-                                         const anim::Vec3*, const anim::Vec3* velocity) {
+bool OpenAlBackend::channelSet3DPosition(Handle handle, const maths::Vec3* position,
+                                         const maths::Vec3*, const maths::Vec3* velocity) {
   if (!requireOutput()) return false;
   std::vector<Handle> channels;
   if (auto sample = samples_.find(handle); sample != samples_.end()) {

@@ -26,6 +26,7 @@ namespace platform {
 
 std::string executablePath() { return ""; }
 bool changeDirectory(const std::string& folder) { return ::chdir(folder.c_str()) == 0; }
+
 std::string userConfigFolder() { return fuzzsupport::configFolder(); }
 void catchTerminationRequests() {}
 bool terminationRequested() { return false; }

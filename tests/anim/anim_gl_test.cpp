@@ -6,32 +6,33 @@
 #include <cmath>
 
 #include "anim/camera_director.h"
-#include "anim/frustum.h"
-#include "anim/interpolation.h"
-#include "anim/random.h"
+#include "gfx/frustum_gl.h"
+#include "maths/frustum.h"
+#include "maths/interpolation.h"
+#include "maths/random.h"
 #include "support/anim_fixtures.h"
 #include "support/gl_test_context.h"
 
 namespace anim {
 namespace {
 
-Matrix4 currentMatrix(GLenum which) {
-  Matrix4 m;
+maths::Matrix4 currentMatrix(GLenum which) {
+  maths::Matrix4 m;
   glGetFloatv(which, m.data());
   return m;
 }
 
-void expectMatrix(const Matrix4& actual, const Matrix4& expected, float tolerance) {
+void expectMatrix(const maths::Matrix4& actual, const maths::Matrix4& expected, float tolerance) {
   for (int i = 0; i < 16; ++i) EXPECT_NEAR(actual[i], expected[i], tolerance) << "element " << i;
 }
 
 // The rotation as the modelview stack computes it: v in the bottom row of an
 // identity, post-multiplied by glRotatef, read back.
-Vec3 rotateOnTheModelviewStack(const Vec3& v, const Vec3& axis, float angle) {
+maths::Vec3 rotateOnTheModelviewStack(const maths::Vec3& v, const maths::Vec3& axis, float angle) {
   glMatrixMode(GL_MODELVIEW);
   glPushMatrix();
   glLoadIdentity();
-  Matrix4 m = currentMatrix(GL_MODELVIEW_MATRIX);
+  maths::Matrix4 m = currentMatrix(GL_MODELVIEW_MATRIX);
   m[3] = v.x;
   m[7] = v.y;
   m[11] = v.z;
@@ -45,7 +46,7 @@ Vec3 rotateOnTheModelviewStack(const Vec3& v, const Vec3& axis, float angle) {
 TEST(AnimGl, RotateAboutAxisAgreesWithTheModelviewStack) {
   ASSERT_NE(testsupport::glTestWindow(), 0u);
   struct Case {
-    Vec3 v, axis;
+    maths::Vec3 v, axis;
     float angle;
   };
   const Case cases[] = {
@@ -53,9 +54,9 @@ TEST(AnimGl, RotateAboutAxisAgreesWithTheModelviewStack) {
       {{0, 10, 0}, {4, 0, -1}, 250},  {{-1, 1, 2}, {0, 0, 0}, 45},    {{0.2f, 0.4f, -7}, {0, 1, 0}, 1},
   };
   for (const Case& c : cases) {
-    Vec3 v = c.v;
-    rotateAboutAxis(v, c.axis, c.angle);
-    const Vec3 expected = rotateOnTheModelviewStack(c.v, c.axis, c.angle);
+    maths::Vec3 v = c.v;
+    maths::rotateAboutAxis(v, c.axis, c.angle);
+    const maths::Vec3 expected = rotateOnTheModelviewStack(c.v, c.axis, c.angle);
     EXPECT_NEAR(v.x, expected.x, 1e-5f);
     EXPECT_NEAR(v.y, expected.y, 1e-5f);
     EXPECT_NEAR(v.z, expected.z, 1e-5f);
@@ -69,7 +70,7 @@ class AnimGlRace : public ::testing::Test {
     testsupport::resetGlState();
     resetRaceState();
     for (int i = 0; i < kRacingLineCount; ++i) testing_support::loadCircle(racingLines()[i], 150.0f + 2 * i);
-    seedRandom(21);
+    maths::seedRandom(21);
     resetRace();
     for (RaceCar* car : raceCars()) car->advance(0);
     director.chooseFollowedCar(raceCars());
@@ -106,7 +107,7 @@ TEST_F(AnimGlRace, FreeShotKeepsTheFollowedCarInTheMiddleOfThePicture) {
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
     director.apply();
-    const Vec3 car = director.carFrame->origin;
+    const maths::Vec3 car = director.carFrame->origin;
     glPointSize(5);
     glColor3f(1, 0, 0);
     glBegin(GL_POINTS);
@@ -125,11 +126,11 @@ TEST_F(AnimGlRace, FrustumReadFromGlMatchesTheCameraMatrices) {
   glMatrixMode(GL_MODELVIEW);
   glLoadIdentity();
   director.apply();
-  Frustum& frustum = viewFrustum();
-  frustum.extractPlanes();
-  Frustum expected;
+  maths::Frustum& frustum = maths::viewFrustum();
+  gfx::extractFrustum(frustum);
+  maths::Frustum expected;
   expected.extractPlanes(currentMatrix(GL_PROJECTION_MATRIX), currentMatrix(GL_MODELVIEW_MATRIX));
-  for (int i = 0; i < Frustum::kPlaneCount; ++i) {
+  for (int i = 0; i < maths::Frustum::kPlaneCount; ++i) {
     for (int c = 0; c < 4; ++c) EXPECT_EQ(frustum.planes[i][c], expected.planes[i][c]);
   }
   EXPECT_TRUE(frustum.sphereVisible(director.carFrame->origin, 0.5f));

@@ -6,7 +6,7 @@
 #include <set>
 #include <string>
 
-#include "anim/random.h"
+#include "maths/random.h"
 #include "data/data_file.h"
 #include "support/anim_fixtures.h"
 
@@ -15,7 +15,7 @@ namespace {
 
 constexpr float kPi = 3.14159265f;
 
-void expectVec(const Vec3& actual, const Vec3& expected, float tolerance) {
+void expectVec(const maths::Vec3& actual, const maths::Vec3& expected, float tolerance) {
   EXPECT_NEAR(actual.x, expected.x, tolerance);
   EXPECT_NEAR(actual.y, expected.y, tolerance);
   EXPECT_NEAR(actual.z, expected.z, tolerance);
@@ -42,7 +42,7 @@ class CameraDirectorTest : public ::testing::Test {
     sceneTime() = 0;
     // Wide circles: one segment is about 54 units long.
     for (int i = 0; i < kRacingLineCount; ++i) testing_support::loadCircle(racingLines()[i], 2000.0f + 2 * i, 1.0f);
-    seedRandom(11);
+    maths::seedRandom(11);
     resetRace();
     advanceCars(0);
   }
@@ -164,7 +164,7 @@ TEST_F(CameraDirectorTest, FirstFrameOfAScriptedShotShowsItsFirstKey) {
   expectVec(director.up, car.up, 1e-6f);
   EXPECT_EQ(director.fov, 60.0f);
   // Placing again in the same frame gives the same view.
-  const Vec3 eye = director.position;
+  const maths::Vec3 eye = director.position;
   director.placeCamera();
   expectVec(director.position, eye, 0);
 }
@@ -254,7 +254,7 @@ TEST_F(CameraDirectorTest, FreeShotStandsAheadOfTheCarAndWrapsPastTheLastSegment
       director.chooseFollowedCar(raceCars());
       director.followedCar->segment = c.carSegment;
       director.scripted = true;
-      seedRandom(seed);
+      maths::seedRandom(seed);
       director.nextShot();
       // On these wide circles the segment under the anchor is its angle over 2π/233.
       const float angle = std::atan2(director.anchor.y, director.anchor.x);
@@ -301,7 +301,7 @@ TEST_F(CameraDirectorTest, FreeShotFieldsOfViewStayInTheirRanges) {
   for (unsigned seed = 1; seed <= 400; ++seed) {
     director.chooseFollowedCar(raceCars());
     director.scripted = true;
-    seedRandom(seed);
+    maths::seedRandom(seed);
     director.nextShot();
     EXPECT_TRUE(director.shotLength == 9 || director.shotLength == 10);
     for (int f = 0; f < 5; ++f) {
@@ -338,7 +338,7 @@ TEST_F(CameraDirectorTest, BrokenContentNeverPutsANonFiniteNumberInTheCamera) {
 
   for (content::RacingLine& line : racingLines()) line.loadBytes(nullptr, 0);
   fillScenes(overflowing);
-  seedRandom(5);
+  maths::seedRandom(5);
   resetRace();
   advanceCars(0);
   director.chooseFollowedCar(raceCars());

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <string>
 
-#include "anim/interpolation.h"
+#include "maths/interpolation.h"
 #include "data/data_file.h"
 
 namespace anim {
@@ -25,13 +25,13 @@ KeyframeTrack preparedTrack(const std::string& text) {
   return track;
 }
 
-void expectVec(const Vec3& actual, const Vec3& expected, float tolerance = 0) {
+void expectVec(const maths::Vec3& actual, const maths::Vec3& expected, float tolerance = 0) {
   EXPECT_NEAR(actual.x, expected.x, tolerance);
   EXPECT_NEAR(actual.y, expected.y, tolerance);
   EXPECT_NEAR(actual.z, expected.z, tolerance);
 }
 
-void expectQuat(const Quaternion& actual, const Quaternion& expected, float tolerance = 0) {
+void expectQuat(const maths::Quaternion& actual, const maths::Quaternion& expected, float tolerance = 0) {
   EXPECT_NEAR(actual.x, expected.x, tolerance);
   EXPECT_NEAR(actual.y, expected.y, tolerance);
   EXPECT_NEAR(actual.z, expected.z, tolerance);
@@ -45,7 +45,7 @@ bool isFinite(const TrackPose& pose) {
 }
 
 // A key at time t, position p, rotation by `degrees` about +Z.
-std::string key(float t, const Vec3& p, float degrees) {
+std::string key(float t, const maths::Vec3& p, float degrees) {
   const double half = degrees * 3.14159265358979323846 / 360.0;
   char text[256];
   std::snprintf(text, sizeof text, "keyframe\nposition V(%g %g %g)\nquaternion Q(0 0 %.9g %.9g)\ntime %g\nend\n",
@@ -53,7 +53,7 @@ std::string key(float t, const Vec3& p, float degrees) {
   return text;
 }
 
-Quaternion aboutZ(float degrees) {
+maths::Quaternion aboutZ(float degrees) {
   const double half = degrees * 3.14159265358979323846 / 360.0;
   return {0, 0, static_cast<float>(std::sin(half)), static_cast<float>(std::cos(half))};
 }
@@ -112,7 +112,7 @@ TEST(LoadKeyframes, SurvivesBadInput) {
     const char* name;
     std::string text;
     std::size_t keys;
-    Vec3 firstPosition;
+    maths::Vec3 firstPosition;
   };
   const Case cases[] = {
       {"empty", "", 0, {0, 0, 0}},
@@ -198,7 +198,7 @@ TEST(Evaluate, AtAfterAndBeforeKeyTimes) {
   struct Case {
     float t;
     bool ended;
-    Vec3 position;
+    maths::Vec3 position;
     float degrees;
   };
   const Case cases[] = {
@@ -258,8 +258,8 @@ TEST(IsPlayable, NeedsTimedFiniteKeys) {
 
 TEST(Evaluate, KeyWithoutQuaternionGivesTheIdentityView) {
   const KeyframeTrack track = preparedTrack("keyframe\ntime 0\nend\nkeyframe\ntime 1\nend\n");
-  EXPECT_EQ(toMatrix(evaluate(track, 0.0f).rotation), identityMatrix());
-  EXPECT_EQ(toMatrix(evaluate(track, 3.0f).rotation), identityMatrix());
+  EXPECT_EQ(maths::toMatrix(evaluate(track, 0.0f).rotation), maths::identityMatrix());
+  EXPECT_EQ(maths::toMatrix(evaluate(track, 3.0f).rotation), maths::identityMatrix());
 }
 
 }  // namespace

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <set>
 
-#include "anim/random.h"
+#include "maths/random.h"
 #include "support/anim_fixtures.h"
 
 namespace anim {
@@ -79,7 +79,7 @@ TEST_F(RaceTest, AdvanceSamplesThePoseOnItsLine) {
 }
 
 TEST_F(RaceTest, StepCounterCountsOnlyTheCameraTarget) {
-  seedRandom(3);
+  maths::seedRandom(3);
   resetRace();
   RaceCarList& cars = raceCars();
   cars[4]->isCameraTarget = true;
@@ -114,7 +114,7 @@ TEST_F(RaceTest, ResetRacePutsEveryCarOnAStaggeredGridOverManySeeds) {
       car->isCameraTarget = false;
     }
     cars[9]->isCameraTarget = true;
-    seedRandom(seed);
+    maths::seedRandom(seed);
     resetRace();
     EXPECT_TRUE(cars[9]->isCameraTarget);  // only the grid fields change
 
@@ -156,7 +156,7 @@ TEST_F(RaceTest, ResetRaceUsesEveryLineAndShufflesTheOrder) {
   std::set<const content::RacingLine*> lines;
   std::set<int> carsOnLowestSegment;
   for (unsigned seed = 1; seed <= 50; ++seed) {
-    seedRandom(seed);
+    maths::seedRandom(seed);
     resetRace();
     int lowest = 0;
     for (int i = 0; i < kCarCount; ++i) {

@@ -13,7 +13,6 @@
 #include "audio/music.h"
 #include "audio/openal/openal_backend.h"
 #include "audio/saver_audio.h"
-#include "shell/settings.h"
 
 namespace audio {
 namespace {
@@ -72,8 +71,8 @@ TEST(AudioSystemBind, MissingLibraryRunsSilent) {
   const std::uint8_t bytes[] = {'O', 'g', 'g', 'S'};
   engine.loadRecording(0, bytes, sizeof bytes);
   engine.start();
-  engine.follow(anim::Vec3(0, 4, 0), anim::Vec3(0, 3, 0), anim::Vec3(0, 0, 0),
-                anim::Vec3(0, 1, 0), anim::Vec3(0, 0, 1));
+  engine.follow(maths::Vec3(0, 4, 0), maths::Vec3(0, 3, 0), maths::Vec3(0, 0, 0),
+                maths::Vec3(0, 1, 0), maths::Vec3(0, 0, 1));
   startMusicFrom(bytes, sizeof bytes);
   EXPECT_EQ(engine.sample(0), 0u);
   EXPECT_EQ(engine.voice(0), 0u);
@@ -90,12 +89,8 @@ TEST(SaverAudio, StepsFollowTheSoundSettings) {
     int volume;
   };
   const Case cases[] = {{true, true, 80}, {true, false, 55}, {false, true, 100}, {false, false, 1}};
-  const shell::Settings saved = shell::settings();
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "music " << c.music << ", effects " << c.effects);
-    shell::settings().EnableMusic = c.music;
-    shell::settings().EnableSFX = c.effects;
-    shell::settings().Volume = c.volume;
 
     auto log = std::make_shared<FakeAudioLog>();
     audioSystem().bind(std::make_unique<FakeAudioBackend>(log, true), 0);
@@ -107,9 +102,9 @@ TEST(SaverAudio, StepsFollowTheSoundSettings) {
     EngineSound* const list[] = {&engines[0], &engines[1]};
     log->calls.clear();
 
-    startSaverAudio(list, 2);
+    startSaverAudio(list, 2, {c.music, c.effects});
     const Calls started = log->calls;
-    ASSERT_GE(started.size(), 2u);
+    ASSERT_GE(started.size(), c.music ? 3u : 2u);
     EXPECT_EQ(started[0], "getVolume()");
     EXPECT_EQ(started[1], "setVolume(0)");
     // The music (a looping 2D sample) starts before any engine voice.
@@ -122,10 +117,10 @@ TEST(SaverAudio, StepsFollowTheSoundSettings) {
     EXPECT_EQ(engines[1].voice(2) != 0, c.effects);
 
     // Engines not started are still fed every frame; that is harmless.
-    engines[0].update(anim::Vec3(0, 0, 3), anim::Vec3(0, 0, 4));
+    engines[0].update(maths::Vec3(0, 0, 3), maths::Vec3(0, 0, 4));
 
     log->calls.clear();
-    raiseSaverVolume();
+    raiseSaverVolume(c.volume);
     EXPECT_EQ(log->calls, (Calls{"setVolume(" + std::to_string(c.volume) + ")"}));
 
     log->calls.clear();
@@ -133,7 +128,6 @@ TEST(SaverAudio, StepsFollowTheSoundSettings) {
     EXPECT_EQ(log->calls, (Calls{"setVolume(100)", "stop()", "free()"}));
     EXPECT_TRUE(log->destroyed);
   }
-  shell::settings() = saved;
 }
 
 }  // namespace

@@ -13,7 +13,7 @@
 namespace audio {
 namespace {
 
-using anim::Vec3;
+using maths::Vec3;
 using audiotest::FakeAudioBackend;
 using audiotest::FakeAudioLog;
 
@@ -217,7 +217,7 @@ TEST(EngineFollow, PlacesTheCarInTheCamerasFrame) {
   const Vec3 eye(10, -20, 4);
   for (const Case& c : cases) {
     EngineSound engine;
-    engine.follow(anim::add(eye, c.offset), c.velocity, eye, c.forward, c.up);
+    engine.follow(maths::add(eye, c.offset), c.velocity, eye, c.forward, c.up);
     const Vec3 p = engine.position(), v = engine.velocity();
     EXPECT_NEAR(p.x, c.position.x, 1e-4f) << c.what;
     EXPECT_NEAR(p.y, c.position.y, 1e-4f) << c.what;

@@ -24,7 +24,7 @@ struct FakeAudioLog {
   std::vector<Attributes> attributes;
   struct Placement {
     Handle handle;
-    anim::Vec3 position, velocity;
+    maths::Vec3 position, velocity;
   };
   std::vector<Placement> placements;
   bool destroyed = false;
@@ -81,8 +81,8 @@ class FakeAudioBackend final : public audio::AudioBackend {
            std::to_string(flags) + ")=" + std::to_string(handle));
     return handle;
   }
-  Handle samplePlay3D(Handle sample, const anim::Vec3*, const anim::Vec3*,
-                      const anim::Vec3*) override {
+  Handle samplePlay3D(Handle sample, const maths::Vec3*, const maths::Vec3*,
+                      const maths::Vec3*) override {
     const Handle channel = play(sample);
     record("samplePlay3D(" + std::to_string(sample) + ")=" + std::to_string(channel));
     return channel;
@@ -103,9 +103,9 @@ class FakeAudioBackend final : public audio::AudioBackend {
     log_->attributes.push_back({channel, frequency, volume, pan});
     return record("channelSetAttributes(" + std::to_string(channel) + ")");
   }
-  bool channelSet3DPosition(Handle handle, const anim::Vec3* position, const anim::Vec3*,
-                            const anim::Vec3* velocity) override {
-    const anim::Vec3 zero(0.0f, 0.0f, 0.0f);
+  bool channelSet3DPosition(Handle handle, const maths::Vec3* position, const maths::Vec3*,
+                            const maths::Vec3* velocity) override {
+    const maths::Vec3 zero(0.0f, 0.0f, 0.0f);
     log_->placements.push_back({handle, position ? *position : zero, velocity ? *velocity : zero});
     return record("channelSet3DPosition(" + std::to_string(handle) + ")");
   }

@@ -32,7 +32,6 @@
 #include "audio/saver_audio.h"
 #include "data/data_file.h"
 #include "data/rar_writer.h"
-#include "shell/settings.h"
 #include "support/audio_test_sounds.h"
 
 extern char** environ;
@@ -40,7 +39,7 @@ extern char** environ;
 namespace audio {
 namespace {
 
-using anim::Vec3;
+using maths::Vec3;
 namespace fs = std::filesystem;
 
 constexpr int kRate = 44100;            // Hz, the output's and the recordings' rate
@@ -89,9 +88,6 @@ std::map<std::string, long> playSaverScene(const std::string& dir, bool music,
                                            const std::vector<Stage>& stages, int cars) {
   writeSoundArchive(dir + "/data.rar");
   data::setArchivePath(dir + "/data.rar");
-  shell::settings().EnableMusic = music;
-  shell::settings().EnableSFX = 1;
-  shell::settings().Volume = 100;
 
   audioSystem().bind(0);
   const AudioError bindError = audioSystem().backend().errorCode();
@@ -101,7 +97,7 @@ std::map<std::string, long> playSaverScene(const std::string& dir, bool music,
     engine.load();
     list.push_back(&engine);
   }
-  startSaverAudio(list.data(), list.size());
+  startSaverAudio(list.data(), list.size(), {music != 0, true});
 
   long frames = 0;
   auto run = [&](const Stage& stage, double seconds) {
@@ -117,7 +113,7 @@ std::map<std::string, long> playSaverScene(const std::string& dir, bool music,
   };
   run(stages.front(), kGapSeconds);
   for (const Stage& stage : stages) {
-    raiseSaverVolume();
+    raiseSaverVolume(100);
     run(stage, kStageSeconds);
     audioSystem().setVolume(0);
     run(stage, kGapSeconds);

@@ -12,7 +12,7 @@
 namespace content {
 namespace {
 
-using anim::Vec3;
+using maths::Vec3;
 using testing_support::circlePoints;
 using testing_support::racingLineBytes;
 
@@ -51,7 +51,7 @@ TEST(RacingLine, TangentsOnARegularPolygonAreHalfTheChordAroundEachPoint) {
   for (int i = 0; i < kRacingLineSegments; ++i) {
     const Vec3& previous = polygon[(i + kRacingLineSegments - 1) % kRacingLineSegments];
     const Vec3& next = polygon[(i + 1) % kRacingLineSegments];
-    expectVec(line.tangents()[i], anim::scale(0.5f, anim::subtract(next, previous)), 1e-4f);
+    expectVec(line.tangents()[i], maths::scale(0.5f, maths::subtract(next, previous)), 1e-4f);
   }
   expectVec(line.tangents()[233], line.tangents()[0], 0);
 }
@@ -99,16 +99,16 @@ TEST(RacingLine, FrameIsOrthonormalWithRightHorizontalAndOutwardOnALeftTurn) {
   for (int i = 0; i < kRacingLineSegments; i += 17) {
     for (float t : {0.0f, 0.3f, 0.9f}) {
       line.sample(sample, i, t);
-      EXPECT_NEAR(anim::length(sample.forward), 1, 1e-5f);
-      EXPECT_NEAR(anim::length(sample.right), 1, 1e-5f);
-      EXPECT_NEAR(anim::length(sample.up), 1, 1e-5f);
-      EXPECT_NEAR(anim::dot(sample.forward, sample.right), 0, 1e-5f);
+      EXPECT_NEAR(maths::length(sample.forward), 1, 1e-5f);
+      EXPECT_NEAR(maths::length(sample.right), 1, 1e-5f);
+      EXPECT_NEAR(maths::length(sample.up), 1, 1e-5f);
+      EXPECT_NEAR(maths::dot(sample.forward, sample.right), 0, 1e-5f);
       EXPECT_EQ(sample.right.z, 0.0f);
       expectVec(sample.up, {0, 0, 1}, 1e-5f);
-      expectVec(sample.forward, anim::normalize(sample.velocity), 1e-6f);
+      expectVec(sample.forward, maths::normalize(sample.velocity), 1e-6f);
       // Counter-clockwise travel: the right-hand side faces away from the centre.
-      const Vec3 outward = anim::normalize(Vec3{sample.origin.x, sample.origin.y, 0});
-      EXPECT_GT(anim::dot(sample.right, outward), 0.999f);
+      const Vec3 outward = maths::normalize(Vec3{sample.origin.x, sample.origin.y, 0});
+      EXPECT_GT(maths::dot(sample.right, outward), 0.999f);
     }
   }
 }
@@ -179,7 +179,7 @@ TEST(RacingLine, VerticalOrStillStretchesKeepAFiniteFrame) {
   std::vector<Vec3> points = circlePoints(100.0f);
   points[11] = points[10];
   points[12] = points[10];
-  points[51] = anim::add(points[50], {0, 0, 30});
+  points[51] = maths::add(points[50], {0, 0, 30});
   const RacingLine line = loadedLine(points);
   RacingLineSample sample;
   for (int i : {10, 11, 49, 50, 51}) {

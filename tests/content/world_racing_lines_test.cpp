@@ -16,11 +16,11 @@ using world_test::BuiltArchive;
 
 const char* const kLines[4] = {"corr.ase", "corr2.ase", "corr3.ase", "corr4.ase"};
 
-float distance2d(const anim::Vec3& a, const anim::Vec3& b) { return std::hypot(a.x - b.x, a.y - b.y); }
+float distance2d(const maths::Vec3& a, const maths::Vec3& b) { return std::hypot(a.x - b.x, a.y - b.y); }
 
 // Whether segments ab and cd cross (proper intersection in the XY plane).
-bool segmentsCross(const anim::Vec3& a, const anim::Vec3& b, const anim::Vec3& c, const anim::Vec3& d) {
-  auto side = [](const anim::Vec3& p, const anim::Vec3& q, const anim::Vec3& r) {
+bool segmentsCross(const maths::Vec3& a, const maths::Vec3& b, const maths::Vec3& c, const maths::Vec3& d) {
+  auto side = [](const maths::Vec3& p, const maths::Vec3& q, const maths::Vec3& r) {
     return (q.x - p.x) * (r.y - p.y) - (q.y - p.y) * (r.x - p.x);
   };
   const float d1 = side(a, b, c), d2 = side(a, b, d), d3 = side(c, d, a), d4 = side(c, d, b);
@@ -38,7 +38,7 @@ TEST_F(WorldRacingLines, EachIs233RecordsInsideTheLightMap) {
     content::RacingLine line;
     ASSERT_TRUE(line.load(name));
     for (int i = 0; i < content::kRacingLineSegments; ++i) {
-      const anim::Vec3& p = line.points()[i];
+      const maths::Vec3& p = line.points()[i];
       EXPECT_GT(p.x, left);
       EXPECT_LT(p.x, left + content::kLightMapWidth);
       EXPECT_GT(p.y, bottom);

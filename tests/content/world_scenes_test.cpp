@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "anim/interpolation.h"
+#include "maths/interpolation.h"
 #include "anim/keyframe_track.h"
 #include "data/data_file.h"
 #include "world_archive.h"
@@ -34,14 +34,14 @@ anim::KeyframeTrack loadScene(int i) {
 // Whether the car's origin (the car frame's origin) lies in front of the eye
 // and inside the saver's 60-degree, 4:3 view for the pose.
 bool originInView(const anim::TrackPose& pose) {
-  const anim::Matrix4 m = anim::toMatrix(pose.rotation);
-  const anim::Vec3 forward{m[0], m[4], m[8]}, up{m[2], m[6], m[10]};
-  const anim::Vec3 right = anim::cross(forward, up);
-  const anim::Vec3 toCar{-pose.position.x, -pose.position.y, -pose.position.z};
-  const float depth = anim::dot(toCar, forward);
+  const maths::Matrix4 m = maths::toMatrix(pose.rotation);
+  const maths::Vec3 forward{m[0], m[4], m[8]}, up{m[2], m[6], m[10]};
+  const maths::Vec3 right = maths::cross(forward, up);
+  const maths::Vec3 toCar{-pose.position.x, -pose.position.y, -pose.position.z};
+  const float depth = maths::dot(toCar, forward);
   if (depth <= 0.2f) return false;  // behind the eye or inside the near plane
   const float half = std::tan(30.0f * 3.14159265f / 180.0f);
-  return std::fabs(anim::dot(toCar, up)) <= half * depth && std::fabs(anim::dot(toCar, right)) <= half * 4.0f / 3.0f * depth;
+  return std::fabs(maths::dot(toCar, up)) <= half * depth && std::fabs(maths::dot(toCar, right)) <= half * 4.0f / 3.0f * depth;
 }
 
 class WorldScenes : public BuiltArchive {};
@@ -58,7 +58,7 @@ TEST_F(WorldScenes, EveryTrackIsPlayableAndLastsThreeToEightSeconds) {
     EXPECT_GE(track.back().time, 18.0f);
     EXPECT_LE(track.back().time, 48.0f);
     for (std::size_t k = 0; k < track.size(); ++k) {
-      const anim::Quaternion& q = track[k].rotation;
+      const maths::Quaternion& q = track[k].rotation;
       EXPECT_NEAR(q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w, 1.0f, 1e-4f);
     }
   }
@@ -85,8 +85,8 @@ TEST_F(WorldScenes, MovesAreDistinct) {
   std::vector<anim::KeyframeTrack> tracks;
   for (int i = 0; i < kScenes; ++i) tracks.push_back(loadScene(i));
   auto view = [](const anim::TrackPose& pose) {
-    const anim::Matrix4 m = anim::toMatrix(pose.rotation);
-    return anim::Vec3{m[0], m[4], m[8]};
+    const maths::Matrix4 m = maths::toMatrix(pose.rotation);
+    return maths::Vec3{m[0], m[4], m[8]};
   };
   for (int a = 0; a < kScenes; ++a)
     for (int b = a + 1; b < kScenes; ++b) {
@@ -96,7 +96,7 @@ TEST_F(WorldScenes, MovesAreDistinct) {
       for (int k = 0; k <= 10; ++k) {
         const anim::TrackPose pa = anim::evaluate(tracks[a], tracks[a].back().time * k / 10.5f);
         const anim::TrackPose pb = anim::evaluate(tracks[b], tracks[b].back().time * k / 10.5f);
-        const anim::Vec3 va = view(pa), vb = view(pb);
+        const maths::Vec3 va = view(pa), vb = view(pb);
         apart += std::hypot(pa.position.x - pb.position.x, pa.position.y - pb.position.y, pa.position.z - pb.position.z) +
                  10 * std::hypot(va.x - vb.x, va.y - vb.y, va.z - vb.z);
       }

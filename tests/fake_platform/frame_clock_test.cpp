@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "anim/random.h"
+#include "maths/random.h"
 #include "fake_platform.h"
 
 namespace shell {
@@ -71,7 +71,7 @@ TEST(FrameClock, FrameRateCountsWholeSeconds) {
 }
 
 TEST(FrameClock, FirstRaceLastsOneShotMoreThanItsTarget) {
-  anim::seedRandom(11);
+  maths::seedRandom(11);
   RaceCycle cycle;
   cycle.begin();
   ASSERT_GE(cycle.restartTarget, 5);
@@ -89,8 +89,8 @@ TEST(FrameClock, FirstRaceLastsOneShotMoreThanItsTarget) {
   EXPECT_EQ(cycle.restartCounter, 1);
   EXPECT_GE(cycle.restartTarget, 7);
   EXPECT_LE(cycle.restartTarget, 10);
-  EXPECT_GE(cycle.transitionStyle, 0);
-  EXPECT_LE(cycle.transitionStyle, 3);
+  EXPECT_GE(static_cast<int>(cycle.transitionStyle), 0);
+  EXPECT_LT(static_cast<int>(cycle.transitionStyle), render::kTransitionStyleCount);
 }
 
 }  // namespace

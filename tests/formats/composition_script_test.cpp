@@ -3,7 +3,7 @@
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
-#include "anim/frustum.h"
+#include "maths/frustum.h"
 #include "data/data_file.h"
 #include "formats/content_fixtures.h"
 #include "formats/test_archive.h"
@@ -107,8 +107,8 @@ TEST(CompositionScriptGl, LoadsAndDrawsEveryGroupWithItsTechnique) {
   EXPECT_EQ(script.groups[1].meshes.count(), 2u);
   EXPECT_NE(script.groups[0].technique.textures[0].id, 0u);
 
-  const anim::Matrix4 identity = anim::identityMatrix();
-  anim::viewFrustum().extractPlanes(identity, identity);
+  const maths::Matrix4 identity = maths::identityMatrix();
+  maths::viewFrustum().extractPlanes(identity, identity);
   glColor3f(0, 0, 1);
   script.draw();
   // The second group has no technique line: drawn untextured in white, with

@@ -5,7 +5,7 @@
 
 #include <array>
 
-#include "anim/frustum.h"
+#include "maths/frustum.h"
 #include "formats/content_fixtures.h"
 #include "formats/test_archive.h"
 #include "gfx/gl_extensions.h"
@@ -226,14 +226,14 @@ TEST_F(MeshGl, LoadKeepsTheBoxAndDrawsOnlyWhenItIsInView) {
   EXPECT_EQ(mesh.center.z, 0);
 
   const int n = testsupport::kGlTestSize;
-  const anim::Matrix4 identity = anim::identityMatrix();
-  anim::Matrix4 lookingAway = identity;
+  const maths::Matrix4 identity = maths::identityMatrix();
+  maths::Matrix4 lookingAway = identity;
   lookingAway[12] = 10;  // the view moved 10 units along x: the box is outside
   glColor3f(1, 1, 1);
-  anim::viewFrustum().extractPlanes(identity, lookingAway);
+  maths::viewFrustum().extractPlanes(identity, lookingAway);
   mesh.draw();
   EXPECT_EQ(testsupport::readPixels(n / 4, n / 4, 1, 1)[0], 0);
-  anim::viewFrustum().extractPlanes(identity, identity);
+  maths::viewFrustum().extractPlanes(identity, identity);
   mesh.draw();
   EXPECT_EQ(testsupport::readPixels(n / 4, n / 4, 1, 1)[0], 255);
 

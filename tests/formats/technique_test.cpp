@@ -20,7 +20,7 @@ std::vector<TextureRequest> read(const std::string& text, Technique& technique) 
 
 void expectDefaults(const Technique& t) {
   EXPECT_FALSE(t.blend);
-  EXPECT_EQ(t.blendMode, 0);
+  EXPECT_EQ(t.blendMode, BlendMode::Alpha);
   EXPECT_FALSE(t.textured);
   EXPECT_FALSE(t.secondTexture);
   EXPECT_FALSE(t.firstPass);
@@ -52,7 +52,7 @@ TEST(TechniqueFile, TwoTexturesWithMultiplicativeBlending) {
   EXPECT_TRUE(t.textured);
   EXPECT_TRUE(t.secondTexture);
   EXPECT_TRUE(t.blend);
-  EXPECT_EQ(t.blendMode, 2);
+  EXPECT_EQ(t.blendMode, BlendMode::Multiplicative);
 }
 
 TEST(TechniqueFile, KeywordsAndTheirEffects) {
@@ -61,8 +61,8 @@ TEST(TechniqueFile, KeywordsAndTheirEffects) {
     void (*check)(const Technique&);
   };
   const Case cases[] = {
-      {"alphablend", [](const Technique& t) { EXPECT_TRUE(t.blend && t.blendMode == 0); }},
-      {"addblend", [](const Technique& t) { EXPECT_TRUE(t.blend && t.blendMode == 1); }},
+      {"alphablend", [](const Technique& t) { EXPECT_TRUE(t.blend && t.blendMode == BlendMode::Alpha); }},
+      {"addblend", [](const Technique& t) { EXPECT_TRUE(t.blend && t.blendMode == BlendMode::Additive); }},
       {"pass 1", [](const Technique& t) { EXPECT_TRUE(!t.depthWrite && !t.firstPass); }},
       {"pass 0", [](const Technique& t) { EXPECT_TRUE(t.depthWrite && t.firstPass); }},
       {"pass -2", [](const Technique& t) { EXPECT_TRUE(t.firstPass); }},
@@ -108,7 +108,7 @@ TEST(TechniqueFile, ASecondFileAddsToTheFirst) {
   read("addblend\npass 0\n", t);
   read("lighted\n", t);
   EXPECT_TRUE(t.blend);
-  EXPECT_EQ(t.blendMode, 1);
+  EXPECT_EQ(t.blendMode, BlendMode::Additive);
   EXPECT_TRUE(t.firstPass);
   EXPECT_TRUE(t.lighted);
 }

@@ -11,12 +11,13 @@
 #include <string>
 #include <vector>
 
-#include "anim/frustum.h"
-#include "anim/matrix4.h"
+#include "maths/frustum.h"
+#include "maths/matrix4.h"
 #include "content/content_constants.h"
 #include "data/data_file.h"
 #include "data/rar_test_files.h"
 #include "data/rar_writer.h"
+#include "gfx/frustum_gl.h"
 #include "gfx/gl_extensions.h"
 #include "support/gl_test_context.h"
 
@@ -208,13 +209,13 @@ TEST_F(CarDrawing, LeavesTheDocumentedEndState) {
   EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
-anim::Matrix4 currentModelview() {
-  anim::Matrix4 m;
+maths::Matrix4 currentModelview() {
+  maths::Matrix4 m;
   glGetFloatv(GL_MODELVIEW_MATRIX, m.data());
   return m;
 }
 
-void expectColumn(const anim::Matrix4& m, int column, const anim::Vec3& expected, const std::string& label) {
+void expectColumn(const maths::Matrix4& m, int column, const maths::Vec3& expected, const std::string& label) {
   EXPECT_NEAR(m[column * 4 + 0], expected.x, 1e-4) << label;
   EXPECT_NEAR(m[column * 4 + 1], expected.y, 1e-4) << label;
   EXPECT_NEAR(m[column * 4 + 2], expected.z, 1e-4) << label;
@@ -226,8 +227,8 @@ TEST_F(CarDrawing, WheelsSteerTurnRoundAndSpin) {
   car.segmentPosition = 0.025f;  // spin 3600 × 0.025 = 90 degrees
   const float c = std::cos(30 * 3.14159265f / 180), s = std::sin(30 * 3.14159265f / 180);
   struct Case {
-    anim::Vec3 wheelX;  // where the wheel's own x axis (its axle) points in the car
-    anim::Vec3 wheelY;  // and its y axis, which the spin turns
+    maths::Vec3 wheelX;  // where the wheel's own x axis (its axle) points in the car
+    maths::Vec3 wheelY;  // and its y axis, which the spin turns
   };
   const Case cases[kWheelCount] = {
       {{-c, -s, 0}, {0, 0, -1}},  // right front: steered, turned round, spun by −90
@@ -238,7 +239,7 @@ TEST_F(CarDrawing, WheelsSteerTurnRoundAndSpin) {
   for (int k = 0; k < kWheelCount; ++k) {
     glLoadIdentity();
     applyWheelTransform(car, k);
-    const anim::Matrix4 m = currentModelview();
+    const maths::Matrix4 m = currentModelview();
     const std::string label = "wheel " + std::to_string(k);
     expectColumn(m, 0, cases[k].wheelX, label);
     expectColumn(m, 1, cases[k].wheelY, label);
@@ -259,7 +260,7 @@ TEST_F(CarDrawing, CarTransformPlacesTheModelOnThePose) {
   car.pose.up = {0, 0, 1};
   glLoadIdentity();
   applyCarTransform(car, kCarScale);
-  const anim::Matrix4 m = currentModelview();
+  const maths::Matrix4 m = currentModelview();
   expectColumn(m, 0, {0, -kCarScale, 0}, "model x along the car's right");
   expectColumn(m, 1, {kCarScale, 0, 0}, "model y along its forward");
   expectColumn(m, 2, {0, 0, kCarScale}, "model z up");
@@ -281,7 +282,7 @@ TEST_F(CarDrawing, PrepareFrameCullsAndSamplesTheLightMap) {
   glOrtho(-1000, 1000, -1000, 1000, -10, 10);
   glMatrixMode(GL_MODELVIEW);
   glLoadIdentity();
-  anim::viewFrustum().extractPlanes();
+  gfx::extractFrustum(maths::viewFrustum());
 
   const float left = content::kLightMapCentreX - content::kLightMapWidth / 2;
   const float bottom = content::kLightMapCentreY - content::kLightMapHeight / 2;

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <string>
 
-#include "anim/random.h"
+#include "maths/random.h"
 #include "content/content_constants.h"
 #include "data/data_file.h"
 #include "render/car_description.h"
@@ -36,14 +36,14 @@ float patternAt(int column, int row) { return ((row * 7 + column * 3) % 251) / 2
 TEST(CarLightMap, CoordinatesSpanTheRectangle) {
   const float left = content::kLightMapCentreX - content::kLightMapWidth / 2;
   const float bottom = content::kLightMapCentreY - content::kLightMapHeight / 2;
-  const anim::Vec3 lowCorner = lightMapCoordinates({left, bottom, 5});
+  const maths::Vec3 lowCorner = lightMapCoordinates({left, bottom, 5});
   EXPECT_NEAR(lowCorner.x, 0, 1e-6);
   EXPECT_NEAR(lowCorner.y, 0, 1e-6);
   EXPECT_EQ(lowCorner.z, 0);
-  const anim::Vec3 centre = lightMapCoordinates({content::kLightMapCentreX, content::kLightMapCentreY, 0});
+  const maths::Vec3 centre = lightMapCoordinates({content::kLightMapCentreX, content::kLightMapCentreY, 0});
   EXPECT_NEAR(centre.x, 0.5, 1e-6);
   EXPECT_NEAR(centre.y, 0.5, 1e-6);
-  const anim::Vec3 highCorner =
+  const maths::Vec3 highCorner =
       lightMapCoordinates({left + content::kLightMapWidth, bottom + content::kLightMapHeight, 0});
   EXPECT_NEAR(highCorner.x, 1, 1e-5);
   EXPECT_NEAR(highCorner.y, 1, 1e-5);
@@ -89,11 +89,11 @@ TEST(CarLightMap, BrightnessAtAGroundPoint) {
   const float left = content::kLightMapCentreX - content::kLightMapWidth / 2;
   const float bottom = content::kLightMapCentreY - content::kLightMapHeight / 2;
   // The middle of pixel (100, 700).
-  const anim::Vec3 point(left + content::kLightMapWidth * 100.5f / 1024,
+  const maths::Vec3 point(left + content::kLightMapWidth * 100.5f / 1024,
                          bottom + content::kLightMapHeight * 700.5f / 1024, 3);
   EXPECT_FLOAT_EQ(map.brightnessAt(point), patternAt(100, 700));
   // Beyond the right edge: column 0 of the same row.
-  const anim::Vec3 offRight(left + content::kLightMapWidth * 1.5f, point.y, 0);
+  const maths::Vec3 offRight(left + content::kLightMapWidth * 1.5f, point.y, 0);
   EXPECT_FLOAT_EQ(map.brightnessAt(offRight), patternAt(0, 700));
 }
 
@@ -175,16 +175,16 @@ TEST(CarWheels, SteeringHalfTurnAndSpinPerWheel) {
 TEST(CarHelmet, TurnsLeansAndShakesOnlyInHardTurns) {
   EXPECT_FLOAT_EQ(helmetTurnDegrees(10), 5);
   // Gentle steering: no shake and no random draw taken.
-  anim::seedRandom(99);
+  maths::seedRandom(99);
   EXPECT_FLOAT_EQ(helmetLeanDegrees(3), -4.5f);
   EXPECT_FLOAT_EQ(helmetLeanDegrees(-3.3f), 4.95f);
-  const float next = anim::unitRandom();
-  anim::seedRandom(99);
-  EXPECT_FLOAT_EQ(anim::unitRandom(), next);
+  const float next = maths::unitRandom();
+  maths::seedRandom(99);
+  EXPECT_FLOAT_EQ(maths::unitRandom(), next);
   // Hard steering: −1.5 × steering plus a shake of r × 6 − 3 from one draw.
-  anim::seedRandom(5);
-  const float r = anim::unitRandom();
-  anim::seedRandom(5);
+  maths::seedRandom(5);
+  const float r = maths::unitRandom();
+  maths::seedRandom(5);
   EXPECT_FLOAT_EQ(helmetLeanDegrees(10), -15 + r * 6 - 3);
   for (int i = 0; i < 50; ++i) {
     const float lean = helmetLeanDegrees(-20);
@@ -199,7 +199,7 @@ TEST(CarLightSamples, CornersFollowTheCarsAxes) {
   pose.right = {0, -1, 0};  // the car heads along +X
   pose.forward = {1, 0, 0};
   const auto corners = cornerPoints(pose);
-  const anim::Vec3 expected[4] = {
+  const maths::Vec3 expected[4] = {
       {10.13f, 19.87f, 1},  // right front
       {10.13f, 20.13f, 1},  // left front
       {9.87f, 19.87f, 1},   // right rear

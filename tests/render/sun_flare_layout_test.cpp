@@ -70,10 +70,10 @@ TEST(FlareLayout, RingsLieOnTheLineThroughTheCentre) {
   EXPECT_EQ(layout.rings[1].point.x, 250);  // the middle ring halfway to the centre
   // The ring square is 400 wide, its u side along the flare line.
   const auto& q = layout.rings[0].corners;
-  const anim::Vec3 along = anim::subtract(q[2], q[0]);  // texture v from 0 to 1
-  EXPECT_NEAR(anim::length(along), 400, 1e-3);
-  EXPECT_NEAR(anim::dot(anim::normalize(along), anim::normalize({300, -200, 0})), 1, 1e-6);
-  EXPECT_NEAR(anim::length(anim::subtract(q[1], q[0])), 400, 1e-3);
+  const maths::Vec3 along = maths::subtract(q[2], q[0]);  // texture v from 0 to 1
+  EXPECT_NEAR(maths::length(along), 400, 1e-3);
+  EXPECT_NEAR(maths::dot(maths::normalize(along), maths::normalize({300, -200, 0})), 1, 1e-6);
+  EXPECT_NEAR(maths::length(maths::subtract(q[1], q[0])), 400, 1e-3);
   // The third ring shows its image turned by 180 degrees.
   for (int c = 0; c < 4; ++c) {
     EXPECT_FLOAT_EQ(layout.rings[2].corners[c].x, -q[c].x);
@@ -84,13 +84,13 @@ TEST(FlareLayout, RingsLieOnTheLineThroughTheCentre) {
 TEST(FlareLayout, ElementsFollowTheTable) {
   const float sx = 650, sy = 420;
   const FlareLayout layout = flareLayout(sx, sy, 0.8f, 200);
-  const anim::Vec3 toCentre(400 - sx, 300 - sy, 0);
+  const maths::Vec3 toCentre(400 - sx, 300 - sy, 0);
   for (int i = 0; i < kFlareElementCount; ++i) {
     const FlareElement& e = layout.elements[i];
     const float p = kFlareElements[i].position;
     // Near the line point, within the small axis offset 2 × (2 − P).
-    const anim::Vec3 onLine(sx + toCentre.x * p, sy + toCentre.y * p, 0);
-    EXPECT_NEAR(anim::length(anim::subtract(e.point, onLine)), 2 * (2 - p), 1e-3) << i;
+    const maths::Vec3 onLine(sx + toCentre.x * p, sy + toCentre.y * p, 0);
+    EXPECT_NEAR(maths::length(maths::subtract(e.point, onLine)), 2 * (2 - p), 1e-3) << i;
     EXPECT_FLOAT_EQ(e.halfSize, 200 * kFlareElements[i].size) << i;
     EXPECT_EQ(e.image, i >= 20 ? 0 : 1) << i;
     EXPECT_NEAR(e.colour[0], 0.3f + i / 30.0f, 1e-6) << i;
@@ -104,10 +104,10 @@ TEST(FlareLayout, ElementsFollowTheTable) {
 }
 
 TEST(FlareLayout, ASunOnTheCentreOrOriginStaysFinite) {
-  for (const anim::Vec3 sun : {anim::Vec3(400, 300, 0), anim::Vec3(0, 0, 0)}) {
+  for (const maths::Vec3 sun : {maths::Vec3(400, 300, 0), maths::Vec3(0, 0, 0)}) {
     const FlareLayout layout = flareLayout(sun.x, sun.y, 1, 200);
     for (const FlareRing& ring : layout.rings) {
-      for (const anim::Vec3& q : ring.corners) EXPECT_TRUE(std::isfinite(q.x) && std::isfinite(q.y));
+      for (const maths::Vec3& q : ring.corners) EXPECT_TRUE(std::isfinite(q.x) && std::isfinite(q.y));
     }
     for (const FlareElement& e : layout.elements) {
       EXPECT_TRUE(std::isfinite(e.point.x) && std::isfinite(e.point.y) && std::isfinite(e.turnDegrees));

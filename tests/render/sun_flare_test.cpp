@@ -29,13 +29,13 @@ class SunFlareDrawing : public ::testing::Test {
   void TearDown() override { testsupport::resetGlState(); }
 
   // The eye that puts the sun at overlay point (ox, oy).
-  anim::Vec3 eyeForSunAt(float ox, float oy) const {
-    const anim::Vec3 target(ox / kOverlayWidth * 2 - 1, oy / kOverlayHeight * 2 - 1, 0);
-    return anim::subtract(target, sun_.offset);
+  maths::Vec3 eyeForSunAt(float ox, float oy) const {
+    const maths::Vec3 target(ox / kOverlayWidth * 2 - 1, oy / kOverlayHeight * 2 - 1, 0);
+    return maths::subtract(target, sun_.offset);
   }
-  anim::Vec3 towardSun() const { return anim::normalize(sun_.offset); }
+  maths::Vec3 towardSun() const { return maths::normalize(sun_.offset); }
 
-  void draw(const anim::Vec3& eye, const anim::Vec3& forward) { sun_.draw(eye, forward, kGlTestSize, kGlTestSize); }
+  void draw(const maths::Vec3& eye, const maths::Vec3& forward) { sun_.draw(eye, forward, kGlTestSize, kGlTestSize); }
 
   SunFlare sun_;
 };
@@ -67,7 +67,7 @@ int changedPixelCount() {
 
 TEST_F(SunFlareDrawing, SeenWhereItsWindowPixelShowsSkyHiddenWhereCovered) {
   // Overlay (600, 450) is window pixel (192, 192) in a 256 × 256 window.
-  const anim::Vec3 eye = eyeForSunAt(600, 450);
+  const maths::Vec3 eye = eyeForSunAt(600, 450);
   draw(eye, towardSun());
   EXPECT_TRUE(sun_.visible) << "cleared depth: sky";
   EXPECT_NEAR(sun_.sunX, 600, 0.01);
@@ -93,8 +93,8 @@ TEST_F(SunFlareDrawing, SeenWhereItsWindowPixelShowsSkyHiddenWhereCovered) {
 TEST_F(SunFlareDrawing, BehindTheCameraItFadesOutWithinASixthOfASecondAndNoFlareIsDrawn) {
   sun_.flareOn = true;
   sun_.fade = 1;
-  const anim::Vec3 eye = eyeForSunAt(400, 300);
-  const anim::Vec3 away = anim::negate(towardSun());
+  const maths::Vec3 eye = eyeForSunAt(400, 300);
+  const maths::Vec3 away = maths::negate(towardSun());
   const float dt = 1.0f / 48;  // 8 frames make 1/6 s exactly
   int frames = 0;
   while (sun_.fade > 0 && frames < 20) {

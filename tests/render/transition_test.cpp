@@ -7,7 +7,7 @@
 
 #include <vector>
 
-#include "anim/matrix4.h"
+#include "maths/matrix4.h"
 #include "gfx/gl_extensions.h"
 #include "support/gl_test_context.h"
 
@@ -96,7 +96,7 @@ void expectUntouched(const char* label) {
 TEST_F(Transition, EveryStyleStartsWithTheWholeSnapshotOpaque) {
   for (int style = 0; style < kTransitionStyleCount; ++style) {
     glClear(GL_COLOR_BUFFER_BIT);
-    drawTransition(0, texture_, style);
+    drawTransition(0, texture_, transitionStyleFrom(style));
     const std::string label = "style " + std::to_string(style);
     expectWholeSnapshot(label.c_str());
   }
@@ -104,29 +104,29 @@ TEST_F(Transition, EveryStyleStartsWithTheWholeSnapshotOpaque) {
 }
 
 TEST_F(Transition, FadeIsGoneAtTheEndAndHalfwayBetween) {
-  drawTransition(1, texture_, kTransitionFade);
+  drawTransition(1, texture_, TransitionStyle::Fade);
   expectUntouched("fade at p = 1");
-  drawTransition(0.5f, texture_, kTransitionFade);
+  drawTransition(0.5f, texture_, TransitionStyle::Fade);
   expectPixel(kLo, kLo, mix(kBackground, kBottomLeft, 0.5f), "fade at p = 0.5");
   expectPixel(kHi, kHi, mix(kBackground, kTopRight, 0.5f), "fade at p = 0.5");
 }
 
 TEST_F(Transition, SlideMovesOffTheRightEdge) {
-  drawTransition(1, texture_, kTransitionSlide);
+  drawTransition(1, texture_, TransitionStyle::Slide);
   expectUntouched("slide at p = 1");
   // Halfway: the left half of the picture fills the right half of the window.
   glClear(GL_COLOR_BUFFER_BIT);
-  drawTransition(0.5f, texture_, kTransitionSlide);
+  drawTransition(0.5f, texture_, TransitionStyle::Slide);
   expectPixel(kLo, kLo, kBackground, "slide at p = 0.5, left", 0);
   expectPixel(kGlTestSize / 2 + kLo / 2, kLo, kBottomLeft, "slide at p = 0.5, right");
   expectPixel(kGlTestSize / 2 + kLo / 2, kHi, kTopLeft, "slide at p = 0.5, right");
 }
 
 TEST_F(Transition, SpinAwayEndsTurnedFarAndTransparent) {
-  drawTransition(1, texture_, kTransitionSpin);
+  drawTransition(1, texture_, TransitionStyle::Spin);
   expectUntouched("spin at p = 1");
   // The picture is left turned by 180 degrees, 55 units away, with alpha 0.
-  anim::Matrix4 m;
+  maths::Matrix4 m;
   glGetFloatv(GL_MODELVIEW_MATRIX, m.data());
   EXPECT_NEAR(m[0], -1, 1e-5);
   EXPECT_NEAR(m[5], -1, 1e-5);
@@ -139,7 +139,7 @@ TEST_F(Transition, SpinAwayEndsTurnedFarAndTransparent) {
   // A hair before the end and opaque enough to see: turned about 180
   // degrees, so the top-right quarter lies bottom left of the centre.
   glClear(GL_COLOR_BUFFER_BIT);
-  drawTransition(0.98f, texture_, kTransitionSpin);
+  drawTransition(0.98f, texture_, TransitionStyle::Spin);
   // At 54.2 units the picture spans ±12 × 5 / 54.2 of ±4: about ±28 pixels.
   const int c = kGlTestSize / 2;
   expectPixel(c - 10, c - 8, mix(kBackground, kTopRight, 0.02f), "turned, nearly gone", 2);
@@ -148,7 +148,7 @@ TEST_F(Transition, SpinAwayEndsTurnedFarAndTransparent) {
 }
 
 TEST_F(Transition, SpinAwayHalfwayIsTurnedAQuarterAndHalfFaded) {
-  drawTransition(0.5f, texture_, kTransitionSpin);
+  drawTransition(0.5f, texture_, TransitionStyle::Spin);
   // Turned by 90 degrees anticlockwise: the bottom-right quarter (green)
   // now lies top right, the bottom-left (red) bottom right.
   const int c = kGlTestSize / 2;
@@ -157,16 +157,16 @@ TEST_F(Transition, SpinAwayHalfwayIsTurnedAQuarterAndHalfFaded) {
   expectPixel(c - 15, c + 15, mix(kBackground, kTopRight, 0.5f), "quarter turn");
 }
 
-TEST_F(Transition, TumbleTurnsAboutTheDiagonalAndUnknownStylesDrawNothing) {
-  drawTransition(1, texture_, kTransitionTumble);
+TEST_F(Transition, TumbleTurnsAboutTheDiagonalAndLeavesTheDocumentedState) {
+  drawTransition(1, texture_, TransitionStyle::Tumble);
   // The picture has turned over about (1, 1, 0) by more than a right
   // angle: its top-left quarter now lies bottom right, and the top-left
   // corner of the window shows what was under it.
   expectPixel(kGlTestSize - 2, 1, kTopLeft, "tumble at p = 1");
   expectPixel(1, kGlTestSize - 2, kBackground, "tumble at p = 1", 0);
   glClear(GL_COLOR_BUFFER_BIT);
-  for (int style : {-1, 4, 100}) drawTransition(0.5f, texture_, style);
-  expectUntouched("unknown styles");
+  drawTransition(1, texture_, TransitionStyle::Fade);
+  expectUntouched("a finished fade");
   // The state it leaves: lighting on, depth test on, additive blending.
   EXPECT_TRUE(glIsEnabled(GL_LIGHTING));
   EXPECT_TRUE(glIsEnabled(GL_DEPTH_TEST));

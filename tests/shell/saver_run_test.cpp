@@ -8,7 +8,10 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
+#include <cstdlib>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -18,7 +21,9 @@
 #include <thread>
 #include <vector>
 
-// After the standard headers: X11 defines macros such as None.
+#include "anim/race.h"
+
+// After the other headers: X11 defines macros such as None.
 #include <X11/Xlib.h>
 
 extern char** environ;
@@ -128,6 +133,68 @@ TEST_F(SaverRun, TheSameSeedAndFrameTimeGiveTheSameRun) {
               0);
   }
   EXPECT_EQ(lines(path("a.jsonl")), lines(path("b.jsonl")));
+}
+
+// A number field of one trace line ("name":value); NaN when it is missing.
+double traceNumber(const std::string& line, const std::string& name) {
+  const std::size_t at = line.find("\"" + name + "\":");
+  if (at == std::string::npos) return std::nan("");
+  return std::strtod(line.c_str() + at + name.size() + 3, nullptr);
+}
+
+// The segment of every car, in the order the trace lists them.
+std::vector<long> carSegments(const std::string& line) {
+  std::vector<long> segments;
+  for (std::size_t at = line.find("\"segment\":"); at != std::string::npos; at = line.find("\"segment\":", at + 1)) {
+    segments.push_back(std::strtol(line.c_str() + at + 10, nullptr, 10));
+  }
+  return segments;
+}
+
+TEST_F(SaverRun, AWholeRunCrossesARaceRestart) {
+  // With this seed the first restart is due after six shots, about frame 240.
+  ASSERT_EQ(run({"--window=160x120", "--seed", "11", "--fixed-dt", "0.1", "--frames", "300", "--trace",
+                 path("trace.jsonl")}),
+            0)
+      << stderrText();
+  const std::vector<std::string> trace = lines(path("trace.jsonl"));
+  ASSERT_EQ(trace.size(), 300u);
+  std::size_t restart = 0;
+  for (std::size_t i = 1; i < trace.size() && restart == 0; ++i) {
+    if (traceNumber(trace[i], "restartCounter") < traceNumber(trace[i - 1], "restartCounter")) restart = i;
+  }
+  ASSERT_NE(restart, 0u) << "no restart in 300 frames";
+  const std::string& before = trace[restart - 1];
+  const std::string& at = trace[restart];
+  SCOPED_TRACE(at);
+  // The shot that ended was the last of the cycle; the new cycle counts its
+  // first shot against a new target of 7 to 10.
+  EXPECT_EQ(traceNumber(before, "restartCounter"), traceNumber(before, "restartTarget"));
+  EXPECT_NE(at.find("\"shotEnded\":true"), std::string::npos);
+  EXPECT_EQ(traceNumber(at, "restartCounter"), 1);
+  EXPECT_GE(traceNumber(at, "restartTarget"), 7);
+  EXPECT_LE(traceNumber(at, "restartTarget"), 10);
+  // The transition over the snapshot starts with the new race and runs two
+  // seconds of frame time (20 frames of 0.1 s), then stops.
+  EXPECT_EQ(before.find("\"transitionActive\":true"), std::string::npos);
+  EXPECT_NE(at.find("\"transitionActive\":true"), std::string::npos);
+  ASSERT_LT(restart + 25, trace.size());
+  EXPECT_NE(trace[restart + 10].find("\"transitionActive\":true"), std::string::npos);
+  EXPECT_GT(traceNumber(trace[restart + 10], "transitionTime"), traceNumber(at, "transitionTime"));
+  EXPECT_EQ(trace[restart + 25].find("\"transitionActive\":true"), std::string::npos);
+  // A new grid: the cars one behind another, kGridSpacing segments apart
+  // (plus the odd extra gap), where the old race had them spread out.
+  std::vector<long> grid = carSegments(at);
+  ASSERT_EQ(grid.size(), static_cast<std::size_t>(anim::kCarCount));
+  EXPECT_NE(grid, carSegments(before));
+  std::sort(grid.begin(), grid.end());
+  int wraps = 0;
+  for (std::size_t k = 1; k < grid.size(); ++k) {
+    const long gap = grid[k] - grid[k - 1];
+    if (gap == anim::kGridSpacing || gap == anim::kGridSpacing + anim::kGridExtraGap) continue;
+    ++wraps;  // the grid may wrap round the end of the racing line once
+  }
+  EXPECT_LE(wraps, 1) << "cars not on one grid";
 }
 
 TEST_F(SaverRun, SigtermEndsTheRunCleanly) {

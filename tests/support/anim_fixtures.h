@@ -7,8 +7,8 @@
 #include <cstring>
 #include <vector>
 
-#include "anim/matrix4.h"
-#include "anim/vec3.h"
+#include "maths/matrix4.h"
+#include "maths/vec3.h"
 #include "content/racing_line.h"
 
 namespace testing_support {
@@ -21,7 +21,7 @@ inline void appendLittleEndian(std::vector<std::uint8_t>& bytes, float value) {
 }
 
 // The member bytes of a racing line: one record (x, y, z, s) per point.
-inline std::vector<std::uint8_t> racingLineBytes(const std::vector<anim::Vec3>& points,
+inline std::vector<std::uint8_t> racingLineBytes(const std::vector<maths::Vec3>& points,
                                                  const std::vector<float>& values) {
   std::vector<std::uint8_t> bytes;
   for (std::size_t i = 0; i < points.size(); ++i) {
@@ -35,8 +35,8 @@ inline std::vector<std::uint8_t> racingLineBytes(const std::vector<anim::Vec3>& 
 
 // 233 points on a counter-clockwise circle about the origin in the plane
 // z = height, point 0 on the +X axis.
-inline std::vector<anim::Vec3> circlePoints(float radius, float height = 0) {
-  std::vector<anim::Vec3> points;
+inline std::vector<maths::Vec3> circlePoints(float radius, float height = 0) {
+  std::vector<maths::Vec3> points;
   for (int i = 0; i < content::kRacingLineSegments; ++i) {
     const double angle = 2 * 3.14159265358979323846 * i / content::kRacingLineSegments;
     points.push_back({static_cast<float>(radius * std::cos(angle)), static_cast<float>(radius * std::sin(angle)),
@@ -51,9 +51,9 @@ inline void loadCircle(content::RacingLine& line, float radius, float height = 0
 }
 
 // The matrix gluPerspective multiplies by (fovy in degrees), column-major.
-inline anim::Matrix4 perspectiveMatrix(double fovyDegrees, double aspect, double zNear, double zFar) {
+inline maths::Matrix4 perspectiveMatrix(double fovyDegrees, double aspect, double zNear, double zFar) {
   const double f = 1.0 / std::tan(fovyDegrees * 3.14159265358979323846 / 360.0);
-  anim::Matrix4 m{};
+  maths::Matrix4 m{};
   m[0] = static_cast<float>(f / aspect);
   m[5] = static_cast<float>(f);
   m[10] = static_cast<float>((zFar + zNear) / (zNear - zFar));
@@ -63,12 +63,12 @@ inline anim::Matrix4 perspectiveMatrix(double fovyDegrees, double aspect, double
 }
 
 // The matrix gluLookAt multiplies by, column-major.
-inline anim::Matrix4 lookAtMatrix(const anim::Vec3& eye, const anim::Vec3& centre, const anim::Vec3& up) {
-  const anim::Vec3 f = anim::normalize(anim::subtract(centre, eye));
-  const anim::Vec3 s = anim::normalize(anim::cross(f, up));
-  const anim::Vec3 u = anim::cross(s, f);
+inline maths::Matrix4 lookAtMatrix(const maths::Vec3& eye, const maths::Vec3& centre, const maths::Vec3& up) {
+  const maths::Vec3 f = maths::normalize(maths::subtract(centre, eye));
+  const maths::Vec3 s = maths::normalize(maths::cross(f, up));
+  const maths::Vec3 u = maths::cross(s, f);
   return {s.x, u.x, -f.x, 0, s.y, u.y, -f.y, 0, s.z, u.z, -f.z, 0,
-          -anim::dot(s, eye), -anim::dot(u, eye), anim::dot(f, eye), 1};
+          -maths::dot(s, eye), -maths::dot(u, eye), maths::dot(f, eye), 1};
 }
 
 }  // namespace testing_support

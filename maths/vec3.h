@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-namespace anim {
+namespace maths {
 
 struct Vec3 {
   float x, y, z;
@@ -28,4 +28,4 @@ inline float length(const Vec3& a) { return std::sqrt(dot(a, a)); }
 // No guard against zero length: a zero vector gives non-finite components.
 inline Vec3 normalize(const Vec3& a) { return divide(a, length(a)); }
 
-}  // namespace anim
+}  // namespace maths

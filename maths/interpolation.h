@@ -4,11 +4,11 @@
 // rotation of a vector about an axis. All pure; no OpenGL.
 #pragma once
 
-#include "anim/matrix4.h"
-#include "anim/quaternion.h"
-#include "anim/vec3.h"
+#include "maths/matrix4.h"
+#include "maths/quaternion.h"
+#include "maths/vec3.h"
 
-namespace anim {
+namespace maths {
 
 // Cubic Hermite from p0 (t = 0) to p1 (t = 1) with tangents g0, g1 per unit
 // of t (not scaled by any duration).
@@ -57,4 +57,4 @@ Matrix4 toMatrix(const Quaternion& q);
 // then leaves the matrix unchanged.
 void rotateAboutAxis(Vec3& v, const Vec3& axis, float angleDegrees);
 
-}  // namespace anim
+}  // namespace maths

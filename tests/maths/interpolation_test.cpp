@@ -1,10 +1,10 @@
-#include "anim/interpolation.h"
+#include "maths/interpolation.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 
-namespace anim {
+namespace maths {
 namespace {
 
 constexpr float kHalfRoot2 = 0.70710678f;
@@ -179,4 +179,4 @@ TEST(RotateAboutAxis, TurnsByMinusTheAngleAsTheTransposeOfGlRotate) {
 }
 
 }  // namespace
-}  // namespace anim
+}  // namespace maths

@@ -1,8 +1,8 @@
-#include "anim/random.h"
+#include "maths/random.h"
 
 #include <gtest/gtest.h>
 
-namespace anim {
+namespace maths {
 namespace {
 
 TEST(UnitRandom, IsTheFifteenBitDrawOver32767AndRepeatsForASeed) {
@@ -34,4 +34,4 @@ TEST(UnitRandom, StaysWithinZeroToOneAndReachesOneOnlyAtTheTopDraw) {
 }
 
 }  // namespace
-}  // namespace anim
+}  // namespace maths

@@ -3,7 +3,7 @@
 // scaled and truncated toward zero.
 #pragma once
 
-namespace anim {
+namespace maths {
 
 // Seeds the generator; once per saver run, or by a test.
 void seedRandom(unsigned seed);
@@ -14,4 +14,4 @@ int rand15();
 // rand15() / 32767: a float in [0, 1], exactly 1 only when rand15() is 32767.
 float unitRandom();
 
-}  // namespace anim
+}  // namespace maths

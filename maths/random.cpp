@@ -4,11 +4,11 @@
 // Where RAND_MAX is 32767 the draw is used as it is; glibc's RAND_MAX is
 // 2^31 − 1, so there the top 15 bits are kept, which keeps unitRandom()
 // within [0, 1] on every C library.
-#include "anim/random.h"
+#include "maths/random.h"
 
 #include <cstdlib>
 
-namespace anim {
+namespace maths {
 namespace {
 unsigned g_state = 1;  // as the C library's generator before any seeding
 }  // namespace
@@ -25,4 +25,4 @@ int rand15() {
 
 float unitRandom() { return static_cast<float>(rand15()) / 32767.0f; }
 
-}  // namespace anim
+}  // namespace maths

@@ -2,7 +2,7 @@
 // normalises it; see interpolation.h for slerp and the matrix conversion.
 #pragma once
 
-namespace anim {
+namespace maths {
 
 class Quaternion {
  public:
@@ -15,4 +15,4 @@ class Quaternion {
   float x, y, z, w;
 };
 
-}  // namespace anim
+}  // namespace maths

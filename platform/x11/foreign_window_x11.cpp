@@ -1,24 +1,19 @@
-// The preview on X11: a child window of the host's window, covering its area,
-// showing our preview picture unscaled at the top left on black, until the
-// host destroys its window (which destroys ours with it).
+// A picture in a child window of another program's window, on X11: the
+// child covers the parent's area and shows the picture unscaled at the top
+// left on black, until the parent is destroyed (which destroys ours with it).
 #include <poll.h>
 
 #include <algorithm>
 #include <cstdlib>
+#include <string>
 
 #include "platform/platform.h"
-#include "shell/preview.h"
-#include "shell/resource_picture.h"
 
 // After our headers: X11 defines macros such as None.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
-namespace shell {
-
-const char kPreviewFailureText[] = "Cannot creat window!";
-const char kPreviewFailureCaption[] = "ERROR";
-
+namespace platform {
 namespace {
 
 // X errors are reported asynchronously and would end the process by
@@ -54,7 +49,7 @@ unsigned long channelBits(std::uint8_t value, unsigned long mask) {
 
 // The picture in the window's pixel format; null when the visual is not a
 // true-colour one (the preview then shows only black).
-XImage* makeImage(Display* display, const XWindowAttributes& window, const RgbPicture& picture) {
+XImage* makeImage(Display* display, const XWindowAttributes& window, const Picture& picture) {
   Visual* visual = window.visual;
   if (picture.width <= 0 || picture.height <= 0 || visual->c_class != TrueColor) return nullptr;
   XImage* image = XCreateImage(display, visual, static_cast<unsigned>(window.depth), ZPixmap, 0, nullptr,
@@ -77,39 +72,36 @@ XImage* makeImage(Display* display, const XWindowAttributes& window, const RgbPi
 
 // Makes the child window over the parent's whole area; 0 when the parent is
 // not a window.
-Window makeChild(Display* display, Window parent, XWindowAttributes& attributes) {
+::Window makeChild(Display* display, ::Window parent, const std::string& title, XWindowAttributes& attributes) {
   lastXError = 0;
   if (!XGetWindowAttributes(display, parent, &attributes) || lastXError) return 0;
   XSetWindowAttributes set{};
   set.background_pixel = attributes.visual->c_class == TrueColor ? 0 : BlackPixelOfScreen(attributes.screen);
   set.event_mask = ExposureMask | StructureNotifyMask;
-  const Window child = XCreateWindow(display, parent, 0, 0, static_cast<unsigned>(std::max(1, attributes.width)),
+  const ::Window child = XCreateWindow(display, parent, 0, 0, static_cast<unsigned>(std::max(1, attributes.width)),
                                      static_cast<unsigned>(std::max(1, attributes.height)), 0, CopyFromParent,
                                      InputOutput, CopyFromParent, CWBackPixel | CWEventMask, &set);
   XSync(display, False);
   if (lastXError) return 0;
-  XStoreName(display, child, "PreviewWindow");
+  XStoreName(display, child, title.c_str());
   return child;
 }
 
 }  // namespace
 
-int runPreview(std::uint32_t parentWindow) {
-  Display* display = parentWindow != 0 ? XOpenDisplay(nullptr) : nullptr;
+bool showPictureInForeignWindow(Window parent, const Picture& picture, const std::string& title) {
+  Display* display = parent != 0 ? XOpenDisplay(nullptr) : nullptr;
   XErrorHandler previousHandler = display ? XSetErrorHandler(recordXError) : nullptr;
   XWindowAttributes attributes{};
-  const Window child = display ? makeChild(display, parentWindow, attributes) : 0;
+  const ::Window child = display ? makeChild(display, static_cast<::Window>(parent), title, attributes) : 0;
   if (child == 0) {
     if (display) {
       XSetErrorHandler(previousHandler);
       XCloseDisplay(display);
     }
-    platform::showMessageBox(kPreviewFailureText, kPreviewFailureCaption);
-    return 0;
+    return false;
   }
 
-  RgbPicture picture;
-  loadResourcePicture(kPreviewPictureFile, picture);  // a missing picture paints nothing
   XImage* image = makeImage(display, attributes, picture);
   GC gc = XCreateGC(display, child, 0, nullptr);
   XMapWindow(display, child);
@@ -137,7 +129,7 @@ int runPreview(std::uint32_t parentWindow) {
   if (image) XDestroyImage(image);
   XSetErrorHandler(previousHandler);
   XCloseDisplay(display);
-  return 1;
+  return true;
 }
 
-}  // namespace shell
+}  // namespace platform

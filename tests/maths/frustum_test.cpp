@@ -1,4 +1,4 @@
-#include "anim/frustum.h"
+#include "maths/frustum.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 
 #include "support/anim_fixtures.h"
 
-namespace anim {
+namespace maths {
 namespace {
 
 using testing_support::lookAtMatrix;
@@ -126,4 +126,4 @@ TEST(Frustum, CullsAroundACameraLookingAlongTheTrack) {
 }
 
 }  // namespace
-}  // namespace anim
+}  // namespace maths

@@ -1,11 +1,11 @@
 // The render-state functions; see render_state.h.
-#include "render/render_state.h"
+#include "gfx/render_state.h"
 
 #include <GL/gl.h>
 
 #include "gfx/gl_extensions.h"
 
-namespace render {
+namespace gfx {
 namespace {
 
 void enable(GLenum capability, bool on) {
@@ -21,8 +21,8 @@ void activeUnit(int unit) { gfx::glExtensions().glActiveTextureARB(GL_TEXTURE0_A
 }  // namespace
 
 void colorWhite() { glColor4f(1, 1, 1, 1); }
-void colorWithAlpha(const anim::Vec3& rgb, float alpha) { glColor4f(rgb.x, rgb.y, rgb.z, alpha); }
-void colorRgb(const anim::Vec3& rgb) { glColor3fv(&rgb.x); }
+void colorWithAlpha(const maths::Vec3& rgb, float alpha) { glColor4f(rgb.x, rgb.y, rgb.z, alpha); }
+void colorRgb(const maths::Vec3& rgb) { glColor3fv(&rgb.x); }
 
 void setCulling(bool on) { enable(GL_CULL_FACE, on); }
 void setBlending(bool on) { enable(GL_BLEND, on); }
@@ -45,17 +45,16 @@ void depthFunctionLessEqual() { glDepthFunc(GL_LEQUAL); }
 void pushMatrix() { glPushMatrix(); }
 void popMatrix() { glPopMatrix(); }
 void loadIdentity() { glLoadIdentity(); }
-void translate(const anim::Vec3& v) { glTranslatef(v.x, v.y, v.z); }
+void translate(const maths::Vec3& v) { glTranslatef(v.x, v.y, v.z); }
 void scaleUniform(float s) { glScalef(s, s, s); }
-void scale(const anim::Vec3& v) { glScalef(v.x, v.y, v.z); }
-void rotate(const anim::Vec3& axis, float degrees) { glRotatef(degrees, axis.x, axis.y, axis.z); }
+void scale(const maths::Vec3& v) { glScalef(v.x, v.y, v.z); }
+void rotate(const maths::Vec3& axis, float degrees) { glRotatef(degrees, axis.x, axis.y, axis.z); }
 
-void selectMatrix(int which) {
-  switch (which) {
-    case 0: glMatrixMode(GL_TEXTURE); break;
-    case 1: glMatrixMode(GL_MODELVIEW); break;
-    case 2: glMatrixMode(GL_PROJECTION); break;
-    default: break;
+void selectMatrix(MatrixStack stack) {
+  switch (stack) {
+    case MatrixStack::Texture: glMatrixMode(GL_TEXTURE); break;
+    case MatrixStack::ModelView: glMatrixMode(GL_MODELVIEW); break;
+    case MatrixStack::Projection: glMatrixMode(GL_PROJECTION); break;
   }
 }
 
@@ -65,7 +64,7 @@ void resetTextureMatrix() {
   glMatrixMode(GL_MODELVIEW);
 }
 
-void applyOrientation(const anim::Vec3& row0, const anim::Vec3& row1, const anim::Vec3& row2) {
+void applyOrientation(const maths::Vec3& row0, const maths::Vec3& row1, const maths::Vec3& row2) {
   const GLfloat m[16] = {
       row0.x, row0.y, row0.z, 0,  // column 0: where the model's x axis goes
       row1.x, row1.y, row1.z, 0,  // column 1: y
@@ -90,7 +89,7 @@ void loadCameraCubeMatrix() {
   glMatrixMode(GL_MODELVIEW);
 }
 
-void setSpecular(const anim::Vec3& rgb) {
+void setSpecular(const maths::Vec3& rgb) {
   const GLfloat colour[4] = {rgb.x, rgb.y, rgb.z, 1};
   glMaterialfv(GL_FRONT, GL_SPECULAR, colour);
 }
@@ -142,8 +141,8 @@ void setCubeReflection(bool on) {
   }
 }
 
-void vertex(const anim::Vec3& v) { glVertex3fv(&v.x); }
-void texCoord(const anim::Vec3& uv) { glTexCoord2fv(&uv.x); }
+void vertex(const maths::Vec3& v) { glVertex3fv(&v.x); }
+void texCoord(const maths::Vec3& uv) { glTexCoord2fv(&uv.x); }
 
 void beginOverlay2D() {
   glDisable(GL_DEPTH_TEST);
@@ -179,4 +178,4 @@ void drawTexturedRect(float x, float y, float w, float h, float inset) {
   glEnd();
 }
 
-}  // namespace render
+}  // namespace gfx

@@ -5,7 +5,7 @@
 
 #include <array>
 
-namespace anim {
+namespace maths {
 
 using Matrix4 = std::array<float, 16>;
 
@@ -25,4 +25,4 @@ inline Matrix4 multiply(const Matrix4& a, const Matrix4& b) {
   return result;
 }
 
-}  // namespace anim
+}  // namespace maths

@@ -6,14 +6,14 @@
 // functions need the extension loader to have run.
 #pragma once
 
-#include "anim/vec3.h"
+#include "maths/vec3.h"
 
-namespace render {
+namespace gfx {
 
 // ------------------------------------------------------------------ colour
 void colorWhite();                                    // (1, 1, 1, 1)
-void colorWithAlpha(const anim::Vec3& rgb, float alpha);
-void colorRgb(const anim::Vec3& rgb);
+void colorWithAlpha(const maths::Vec3& rgb, float alpha);
+void colorRgb(const maths::Vec3& rgb);
 
 // -------------------------------------------------------------- switches
 void setCulling(bool on);      // GL_CULL_FACE
@@ -35,19 +35,20 @@ void depthFunctionLessEqual(); // GL_LEQUAL: later passes over the same depth
 void pushMatrix();
 void popMatrix();
 void loadIdentity();
-void translate(const anim::Vec3& v);
+void translate(const maths::Vec3& v);
 void scaleUniform(float s);
-void scale(const anim::Vec3& v);
-void rotate(const anim::Vec3& axis, float degrees);
-// 0 texture, 1 model-view, 2 projection; any other value does nothing.
-void selectMatrix(int which);
+void scale(const maths::Vec3& v);
+void rotate(const maths::Vec3& axis, float degrees);
+// The matrix stack the matrix functions act on.
+enum class MatrixStack { Texture, ModelView, Projection };
+void selectMatrix(MatrixStack stack);
 // Identity on the active unit's texture matrix; leaves GL_MODELVIEW selected.
 void resetTextureMatrix();
 
 // Multiplies the current matrix by the rotation whose upper-left 3 × 3 block
 // has the three rows as its columns: the model's x, y and z axes go to
 // row0, row1 and row2 (a car passes its right, forward and up vectors).
-void applyOrientation(const anim::Vec3& row0, const anim::Vec3& row1, const anim::Vec3& row2);
+void applyOrientation(const maths::Vec3& row0, const maths::Vec3& row1, const maths::Vec3& row2);
 
 // Loads the texture matrix that turns eye-space reflection vectors into the
 // fixed world frame of the cube map: the transpose of the model-view matrix
@@ -56,7 +57,7 @@ void applyOrientation(const anim::Vec3& row0, const anim::Vec3& row1, const anim
 void loadCameraCubeMatrix();
 
 // --------------------------------------------------------------- materials
-void setSpecular(const anim::Vec3& rgb);   // front faces, alpha 1
+void setSpecular(const maths::Vec3& rgb);   // front faces, alpha 1
 void setShininess(float s);                // front faces
 
 // ---------------------------------------------------------------- textures
@@ -73,8 +74,8 @@ void setSphereMap(bool on);
 void setCubeReflection(bool on);
 
 // ------------------------------------------------------------- immediate
-void vertex(const anim::Vec3& v);
-void texCoord(const anim::Vec3& uv);   // x and y used
+void vertex(const maths::Vec3& v);
+void texCoord(const maths::Vec3& uv);   // x and y used
 
 // ----------------------------------------------------------- 2D overlays
 // An 800 × 600 space with the origin at the bottom left, whatever the
@@ -87,4 +88,4 @@ void endOverlay2D();
 // mapped from (inset, inset) to (1 − inset, 1 − inset); overlay units.
 void drawTexturedRect(float x, float y, float w, float h, float inset);
 
-}  // namespace render
+}  // namespace gfx

@@ -1,10 +1,10 @@
 // Spherical interpolation, the quaternion-to-matrix conversion and the
 // rotation about an axis.
-#include "anim/interpolation.h"
+#include "maths/interpolation.h"
 
 #include <cmath>
 
-namespace anim {
+namespace maths {
 
 Quaternion slerp(const Quaternion& a, const Quaternion& b, float t) {
   double d = static_cast<double>(a.x) * b.x + static_cast<double>(a.y) * b.y +
@@ -80,4 +80,4 @@ void rotateAboutAxis(Vec3& v, const Vec3& axis, float angleDegrees) {
        static_cast<float>(r02 * vx + r12 * vy + r22 * vz)};
 }
 
-}  // namespace anim
+}  // namespace maths

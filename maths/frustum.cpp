@@ -1,9 +1,9 @@
 // Plane extraction from the combined matrix and the visibility tests.
-#include "anim/frustum.h"
+#include "maths/frustum.h"
 
 #include <cmath>
 
-namespace anim {
+namespace maths {
 
 Frustum& viewFrustum() {
   static Frustum frustum;
@@ -52,4 +52,4 @@ bool Frustum::boxVisible(const Vec3& centre, const Vec3& halfSize) const {
   return true;
 }
 
-}  // namespace anim
+}  // namespace maths

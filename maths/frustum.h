@@ -4,10 +4,10 @@
 // plane.
 #pragma once
 
-#include "anim/matrix4.h"
-#include "anim/vec3.h"
+#include "maths/matrix4.h"
+#include "maths/vec3.h"
 
-namespace anim {
+namespace maths {
 
 class Frustum {
  public:
@@ -21,8 +21,6 @@ class Frustum {
   // a·x + b·y + c·z + d is the signed distance of (x, y, z) in world units,
   // positive inside.
   void extractPlanes(const Matrix4& projection, const Matrix4& modelview);
-  // The same from OpenGL's current matrices (frustum_gl.cpp).
-  void extractPlanes();
 
   // False when the sphere lies wholly outside a plane (distance ≤ −radius).
   bool sphereVisible(const Vec3& centre, float radius) const;
@@ -37,4 +35,4 @@ class Frustum {
 // The saver's one view frustum.
 Frustum& viewFrustum();
 
-}  // namespace anim
+}  // namespace maths

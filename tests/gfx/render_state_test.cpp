@@ -1,4 +1,4 @@
-#include "render/render_state.h"
+#include "gfx/render_state.h"
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>
@@ -9,7 +9,7 @@
 #include "gfx/gl_extensions.h"
 #include "support/gl_test_context.h"
 
-namespace render {
+namespace gfx {
 namespace {
 
 using Matrix = std::array<GLfloat, 16>;
@@ -36,13 +36,13 @@ class RenderState : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_NE(testsupport::glTestWindow(), 0u);
-    gfx::loadExtensions();
-    ASSERT_TRUE(gfx::multitextureAvailable());
+    loadExtensions();
+    ASSERT_TRUE(multitextureAvailable());
   }
   void TearDown() override {
-    gfx::glExtensions().glActiveTextureARB(GL_TEXTURE1_ARB);
+    glExtensions().glActiveTextureARB(GL_TEXTURE1_ARB);
     glDisable(GL_TEXTURE_2D);
-    gfx::glExtensions().glActiveTextureARB(GL_TEXTURE0_ARB);
+    glExtensions().glActiveTextureARB(GL_TEXTURE0_ARB);
     testsupport::resetGlState();
   }
 };
@@ -116,16 +116,12 @@ TEST_F(RenderState, ColoursAndMaterial) {
   EXPECT_EQ(shininess, 32);
 }
 
-TEST_F(RenderState, SelectMatrixIgnoresUnknownValues) {
-  selectMatrix(2);
+TEST_F(RenderState, SelectMatrixChoosesEachStack) {
+  selectMatrix(MatrixStack::Projection);
   EXPECT_EQ(integer(GL_MATRIX_MODE), GL_PROJECTION);
-  for (int unknown : {3, -1}) {
-    selectMatrix(unknown);
-    EXPECT_EQ(integer(GL_MATRIX_MODE), GL_PROJECTION) << unknown;
-  }
-  selectMatrix(0);
+  selectMatrix(MatrixStack::Texture);
   EXPECT_EQ(integer(GL_MATRIX_MODE), GL_TEXTURE);
-  selectMatrix(1);
+  selectMatrix(MatrixStack::ModelView);
   EXPECT_EQ(integer(GL_MATRIX_MODE), GL_MODELVIEW);
 }
 
@@ -141,9 +137,9 @@ TEST_F(RenderState, MatrixOperationsActOnTheCurrentStack) {
   popMatrix();
   expectMatrix(current(GL_MODELVIEW_MATRIX), kIdentity, 0);
 
-  selectMatrix(0);
+  selectMatrix(MatrixStack::Texture);
   scaleUniform(4);
-  selectMatrix(1);
+  selectMatrix(MatrixStack::ModelView);
   resetTextureMatrix();
   EXPECT_EQ(integer(GL_MATRIX_MODE), GL_MODELVIEW);
   expectMatrix(current(GL_TEXTURE_MATRIX), kIdentity, 0);
@@ -188,7 +184,7 @@ TEST_F(RenderState, TextureUnits) {
   resetTextureUnits();
   EXPECT_EQ(integer(GL_ACTIVE_TEXTURE_ARB), GL_TEXTURE0_ARB);
   EXPECT_TRUE(glIsEnabled(GL_TEXTURE_2D));
-  gfx::glExtensions().glActiveTextureARB(GL_TEXTURE1_ARB);
+  glExtensions().glActiveTextureARB(GL_TEXTURE1_ARB);
   EXPECT_FALSE(glIsEnabled(GL_TEXTURE_2D));
   glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
   setTextureEnvModulate();
@@ -198,7 +194,7 @@ TEST_F(RenderState, TextureUnits) {
               return mode;
             })(),
             GL_MODULATE);
-  gfx::glExtensions().glActiveTextureARB(GL_TEXTURE0_ARB);
+  glExtensions().glActiveTextureARB(GL_TEXTURE0_ARB);
 }
 
 GLint genMode(GLenum coordinate) {
@@ -251,12 +247,12 @@ TEST_F(RenderState, OverlayIsAnEightHundredBySixHundredSpaceAndRestoresEverythin
   const Matrix modelview = current(GL_MODELVIEW_MATRIX);
   glDisable(GL_DEPTH_TEST);
 
-  beginOverlay2D();
+  gfx::beginOverlay2D();
   EXPECT_FALSE(glIsEnabled(GL_DEPTH_TEST));
   EXPECT_EQ(integer(GL_MATRIX_MODE), GL_MODELVIEW);
   expectMatrix(current(GL_MODELVIEW_MATRIX), kIdentity, 0);
   expectMatrix(current(GL_PROJECTION_MATRIX), {2.0f / 800, 0, 0, 0, 0, 2.0f / 600, 0, 0, 0, 0, -1, 0, -1, -1, 0, 1});
-  endOverlay2D();
+  gfx::endOverlay2D();
 
   EXPECT_TRUE(glIsEnabled(GL_DEPTH_TEST));
   EXPECT_EQ(integer(GL_MATRIX_MODE), GL_MODELVIEW);
@@ -285,9 +281,9 @@ std::array<int, 3> rgbAt(int x, int y) {
 TEST_F(RenderState, TexturedRectMapsTheTextureOntoTheRectangle) {
   const GLuint texture = quadrantTexture();
   glEnable(GL_TEXTURE_2D);
-  beginOverlay2D();
+  gfx::beginOverlay2D();
   drawTexturedRect(0, 0, 800, 600, 0);  // the whole window
-  endOverlay2D();
+  gfx::endOverlay2D();
   const int low = testsupport::kGlTestSize / 4, high = testsupport::kGlTestSize * 3 / 4;
   EXPECT_EQ(rgbAt(low, low), (std::array<int, 3>{255, 0, 0}));
   EXPECT_EQ(rgbAt(high, low), (std::array<int, 3>{0, 255, 0}));
@@ -299,9 +295,9 @@ TEST_F(RenderState, TexturedRectMapsTheTextureOntoTheRectangle) {
   const std::uint8_t row[] = {255, 0, 0, 0, 255, 0, 0, 0, 255, 255, 255, 255};
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, 4, 1, 0, GL_RGB, GL_UNSIGNED_BYTE, row);
   glClear(GL_COLOR_BUFFER_BIT);
-  beginOverlay2D();
+  gfx::beginOverlay2D();
   drawTexturedRect(0, 0, 400, 600, 0.25f);
-  endOverlay2D();
+  gfx::endOverlay2D();
   EXPECT_EQ(rgbAt(2, low), (std::array<int, 3>{0, 255, 0}));
   EXPECT_EQ(rgbAt(testsupport::kGlTestSize / 2 - 3, low), (std::array<int, 3>{0, 0, 255}));
   EXPECT_EQ(rgbAt(high, low), (std::array<int, 3>{0, 0, 0}));
@@ -309,4 +305,4 @@ TEST_F(RenderState, TexturedRectMapsTheTextureOntoTheRectangle) {
 }
 
 }  // namespace
-}  // namespace render
+}  // namespace gfx

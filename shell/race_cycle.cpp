@@ -1,0 +1,78 @@
+// The race cycle of a saver run: the scene started after loading, advanced
+// every frame, and restarted after a number of shots.
+#include "shell/scene.h"
+
+#include <GL/gl.h>
+#include <GL/glu.h>
+
+#include <vector>
+
+#include "anim/camera_director.h"
+#include "anim/race.h"
+#include "audio/saver_audio.h"
+#include "render/car.h"
+#include "render/sun_flare.h"
+#include "shell/frame.h"
+#include "shell/scene_objects.h"
+#include "shell/settings.h"
+
+namespace shell {
+namespace {
+
+RaceCycle g_cycle;
+TransitionClock g_transition;
+bool g_shotEndedThisFrame = false;  // the shot that was playing ended in this frame
+
+}  // namespace
+
+RaceCycle& raceCycle() { return g_cycle; }
+TransitionClock& transitionClock() { return g_transition; }
+bool shotEndedThisFrame() { return g_shotEndedThisFrame; }
+
+void startScene() {
+  g_cycle.begin();
+  SceneObjects& scene = sceneObjects();
+  glEnable(GL_TEXTURE_2D);
+  glGenTextures(1, &scene.snapshotTexture);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glBindTexture(GL_TEXTURE_2D, scene.snapshotTexture);
+  std::vector<unsigned char> blank(512 * 512 * 3, 0);
+  gluBuild2DMipmaps(GL_TEXTURE_2D, 3, 512, 512, GL_RGB, GL_UNSIGNED_BYTE, blank.data());
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+
+  std::vector<audio::EngineSound*> engines;
+  for (render::Car& car : render::cars()) engines.push_back(&car.engine);
+  audio::startSaverAudio(engines.data(), engines.size(),
+                         {settings().EnableMusic != 0, settings().EnableSFX != 0});
+
+  anim::CameraDirector& camera = anim::cameraDirector();
+  camera.chooseFollowedCar(anim::raceCars());
+  camera.nextShot();
+  audio::raiseSaverVolume(settings().Volume);
+}
+
+void advanceScene(float dt) {
+  anim::sceneTime() += dt * 6.0f;
+  render::sunFlare().update(dt);
+  anim::CameraDirector& camera = anim::cameraDirector();
+  // The engines hear the camera where the previous frame left it.
+  for (render::Car& car : render::cars()) {
+    car.advance(dt);
+    car.engine.follow(car.pose.origin, car.pose.velocity, camera.position, camera.forward, camera.up);
+  }
+  camera.update();
+  g_shotEndedThisFrame = camera.shotEnded;
+  if (!camera.shotEnded) return;
+  if (g_cycle.restartDue()) {
+    drawSnapshot();
+    g_cycle.restart();
+    g_transition.start();
+    anim::resetRace();
+  }
+  camera.chooseFollowedCar(anim::raceCars());
+  camera.nextShot();
+  g_cycle.shotStarted();
+}
+
+}  // namespace shell
