@@ -3,6 +3,7 @@
 
 #include "content/line_scan.h"
 #include "data/data_file.h"
+#include "render/render_state.h"
 
 namespace content {
 namespace {
@@ -103,6 +104,7 @@ void CompositionScript::draw() const {
     group.technique.apply();
     group.meshes.draw();
   }
+  render::setDecalOffset(false);  // a later pass's offset is no one else's
 }
 
 }  // namespace content

@@ -108,11 +108,15 @@ void Technique::apply() const {
   render::setDepthTest(depthTest);
   render::setDepthWrite(depthWrite);
   render::setAlphaTest(alphaTest);
+  // A later pass is drawn over what is already there (road paint on the
+  // asphalt): pulled a few depth steps forward so distant paint does not
+  // fight the surface under it.
   if (firstPass) {
     render::depthFunctionLess();
   } else {
     render::depthFunctionLessEqual();
   }
+  render::setDecalOffset(!firstPass);
 }
 
 }  // namespace content

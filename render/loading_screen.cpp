@@ -5,6 +5,7 @@
 
 #include "data/texture.h"
 #include "platform/platform.h"
+#include "render/overlay_space.h"
 #include "render/render_state.h"
 
 namespace render {
@@ -39,7 +40,8 @@ void drawLoadingScreen() {
   beginOverlay2D();
   colorWhite();
   g_loadingImage.bind();
-  translate(anim::Vec3(400, 300, 0));
+  const OverlaySpace& space = overlaySpace();
+  translate(anim::Vec3(space.width / 2, space.height / 2, 0));
   scale(anim::Vec3(100, 25, 1));
   glCallList(g_unitQuad);
   setLighting(true);

@@ -1,6 +1,7 @@
 // The sun and its lens flare. The sun sits in a fixed direction from the
-// eye; each frame its point is projected into the 800 × 600 overlay space
-// and one depth sample at the matching window pixel tells whether sky shows
+// eye; each frame its point is projected into the overlay space
+// (overlay_space.h) and one depth sample at the matching pixel of the
+// viewport tells whether sky shows
 // there. The glow fades in while the sun is seen and out while it is hidden
 // (a full fade takes 1/6 s); while the sun is ahead of the camera, three
 // rings and 23 small elements are drawn along the line from the sun through
@@ -28,11 +29,10 @@ class SunFlare {
   // the previous draw.
   void update(float dt);
 
-  // Visibility test, glow and flare, with the camera's view on the matrices.
-  // eye: the camera's position; forward: its view direction; width, height:
-  // the drawable's size in pixels, to find the sun's pixel for the depth
-  // sample.
-  void draw(const anim::Vec3& eye, const anim::Vec3& forward, int width, int height);
+  // Visibility test, glow and flare, with the camera's view on the matrices
+  // and the viewport the picture is drawn into. eye: the camera's position;
+  // forward: its view direction.
+  void draw(const anim::Vec3& eye, const anim::Vec3& forward);
 
   float fade = 0;               // glow brightness, 0 … 1
   float glowHalfSize = 400;     // overlay units

@@ -5,11 +5,14 @@
 
 #include <GL/gl.h>
 
+#include <cmath>
+
 #include "anim/camera_director.h"
 #include "anim/frustum.h"
 #include "render/car.h"
 #include "render/car_drawing.h"
 #include "render/landscape.h"
+#include "render/overlay_space.h"
 #include "render/render_state.h"
 #include "render/sun_flare.h"
 #include "render/transition.h"
@@ -35,7 +38,8 @@ void setMaterial() {
   glMaterialf(GL_FRONT_AND_BACK, GL_SHININESS, 56.5f);
 }
 
-// Steps 1 to 11: the 3D scene from the camera, up to the sun and its flare.
+// The 3D scene from the camera, up to the sun and its flare, with the
+// proportions of the drawable (whatever the viewport it is drawn into).
 void drawScene() {
   render::setDepthWrite(true);
   glClear(GL_DEPTH_BUFFER_BIT);  // the sky dome covers every pixel
@@ -43,7 +47,7 @@ void drawScene() {
   setMaterial();
   render::loadIdentity();
   anim::CameraDirector& camera = anim::cameraDirector();
-  camera.apply();
+  camera.apply(render::overlaySpace().aspect());
 
   SceneObjects& scene = sceneObjects();
   render::pushMatrix();
@@ -67,7 +71,7 @@ void drawScene() {
   for (render::Car& car : render::cars()) car.prepareFrame();
   render::drawCars();
   render::drawScenery();
-  render::sunFlare().draw(camera.position, camera.forward, g_width, g_height);
+  render::sunFlare().draw(camera.position, camera.forward);
 }
 
 }  // namespace
@@ -77,6 +81,7 @@ int framesPerSecond() { return g_fps.framesPerSecond(); }
 void drawFrame(float dt, int width, int height) {
   g_width = width;  // the drawable's real size: a resized window, a HiDPI display
   g_height = height;
+  render::setOverlaySpace(render::overlaySpaceFor(width, height));
   glViewport(0, 0, g_width, g_height);
   drawScene();
 
@@ -93,11 +98,14 @@ void drawFrame(float dt, int width, int height) {
   render::blendAdditive();
   render::setLighting(false);
   render::colorWithAlpha(anim::Vec3(1, 1, 1), 0.5f);
+  // The frame rate keeps to the top left corner and the clock to the bottom
+  // right, as in the 800 × 600 layout, however wide or tall the space.
+  const render::OverlaySpace& space = render::overlaySpace();
   render::beginOverlay2D();
   overlay.font.bind();
-  if (s.ShowFPS) overlay.drawText(0, 560);
+  if (s.ShowFPS) overlay.drawText(0, static_cast<int>(std::lround(space.height)) - 40);
   overlay.setClock(s.TimeFormat == 1);
-  if (s.ShowClock) overlay.drawText(520, 10);
+  if (s.ShowClock) overlay.drawText(static_cast<int>(std::lround(space.width)) - 280, 10);
   render::endOverlay2D();
   render::blendAlpha();
   render::setLighting(true);

@@ -125,7 +125,11 @@ int runSaver(SaverApp& app, const LinuxOptions& options) {
     if (plan.display != SaverDisplay::Embedded) platform::showMessageBox(problem, "Veltrano");
     return 1;
   }
-  showLoadingScreen();
+  {
+    int width = 0, height = 0;
+    platform::drawableSize(g_mainWindow, width, height);
+    showLoadingScreen(width, height);
+  }
 
   // 10–22: the scene.
   MouseState mouse;

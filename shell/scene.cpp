@@ -21,6 +21,7 @@
 #include "render/car_resources.h"
 #include "render/landscape.h"
 #include "render/loading_screen.h"
+#include "render/overlay_space.h"
 #include "render/sun_flare.h"
 #include "render/text_overlay.h"
 #include "shell/frame.h"
@@ -66,7 +67,8 @@ bool contentArchiveAvailable(std::string& problem) {
   return false;
 }
 
-void showLoadingScreen() {
+void showLoadingScreen(int width, int height) {
+  render::setOverlaySpace(render::overlaySpaceFor(width, height));
   render::prepareLoadingScreen();
   render::drawLoadingScreen();
 }
@@ -172,7 +174,8 @@ std::string traceLine(long frameNumber, float dt) {
       .field("transitionActive", g_transition.active())
       .field("transitionStyle", static_cast<long>(g_cycle.transitionStyle))
       .field("transitionTime", static_cast<double>(g_transition.time()))
-      .field("framesPerSecond", static_cast<long>(framesPerSecond()));
+      .field("framesPerSecond", static_cast<long>(framesPerSecond()))
+      .field("sunVisible", render::sunFlare().visible);
   line.beginArray("cars");
   for (const anim::RaceCar* car : cars) {
     long lineIndex = -1;

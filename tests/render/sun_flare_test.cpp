@@ -35,7 +35,7 @@ class SunFlareDrawing : public ::testing::Test {
   }
   anim::Vec3 towardSun() const { return anim::normalize(sun_.offset); }
 
-  void draw(const anim::Vec3& eye, const anim::Vec3& forward) { sun_.draw(eye, forward, kGlTestSize, kGlTestSize); }
+  void draw(const anim::Vec3& eye, const anim::Vec3& forward) { sun_.draw(eye, forward); }
 
   SunFlare sun_;
 };
