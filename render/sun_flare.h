@@ -13,6 +13,7 @@
 #include <string>
 
 #include "anim/vec3.h"
+#include "content/content_constants.h"
 #include "data/texture.h"
 
 namespace render {
@@ -43,8 +44,10 @@ class SunFlare {
   float brightness = 1;         // extra factor on the glow's alpha
   bool visible = false;         // this frame's depth test
   bool flareOn = false;         // set once the flare images are loaded
-  anim::Vec3 offset{5.924f, 7.162f, 3.681f};         // sun relative to the eye, world units
-  anim::Vec3 worldPosition{5.924f, 7.162f, 3.681f};  // eye + offset, this frame
+  // Sun relative to the eye, world units: the content's sun, so the glow
+  // stands where the sky is brightest and the shadows point away from it.
+  anim::Vec3 offset{content::kSunOffset[0], content::kSunOffset[1], content::kSunOffset[2]};
+  anim::Vec3 worldPosition = offset;  // eye + offset, this frame
   data::Texture sunTexture;
   std::array<data::Texture, 3> flareImages;
 
