@@ -185,4 +185,37 @@ TEST_F(SaverRun, AWideWindowShowsThe4To3PictureInItsMiddle) {
   EXPECT_GT(distinctColours(path("1600x600.png"), colourW, colourH), 1000u);
 }
 
+#if defined(VELTRANO_PICTURE_SEED) && defined(VELTRANO_PICTURE_FRAMES)
+// The preview and dialog pictures the build rendered offscreen are the
+// saver's own frame of the chosen seed and frame, as a window shows it.
+TEST_F(SaverRun, ThePreviewAndDialogPicturesAreTheSaversOwnFrame) {
+  struct Picture {
+    const char* file;
+    const char* window;
+  };
+  for (const Picture picture : {Picture{"preview.png", "--window=155x115"}, Picture{"dialog.png", "--window=280x140"}}) {
+    const std::string built = std::string(VELTRANO_BINARY_DIR) + "/share/veltrano/" + picture.file;
+    ASSERT_EQ(run({picture.window, "--seed", std::to_string(VELTRANO_PICTURE_SEED), "--fixed-dt", "0.02", "--frames",
+                   std::to_string(VELTRANO_PICTURE_FRAMES), "--clock=off", "--sound=off", "--music=off",
+                   "--screenshot", path("frame.png")}),
+              0)
+        << stderrText();
+    int bw = 0, bh = 0, fw = 0, fh = 0;
+    const std::vector<png_byte> expected = rgbPixels(built, bw, bh);
+    const std::vector<png_byte> frame = rgbPixels(path("frame.png"), fw, fh);
+    ASSERT_FALSE(expected.empty()) << built;
+    ASSERT_EQ(bw, fw);
+    ASSERT_EQ(bh, fh);
+    long differing = 0;
+    for (std::size_t i = 0; i + 2 < frame.size(); i += 3) {
+      int worst = 0;
+      for (int c = 0; c < 3; ++c) worst = std::max(worst, std::abs(int(frame[i + c]) - int(expected[i + c])));
+      if (worst > 8) ++differing;
+    }
+    EXPECT_LT(differing, bw * bh / 200) << picture.file;
+    EXPECT_GT(distinctColours(built, bw, bh), 500u) << picture.file << " is a real picture, not a flat fill";
+  }
+}
+#endif
+
 }  // namespace
