@@ -219,7 +219,7 @@ struct PlannedMember {
 // Plans and emits one stream (a member, or a whole solid archive).
 class StreamPacker {
  public:
-  explicit StreamPacker(RarMultimedia multimedia) : multimedia_(multimedia) {}
+  StreamPacker(RarMultimedia multimedia, bool tablesBehind) : multimedia_(multimedia), tablesBehind_(tablesBehind) {}
 
   // The bytes of the next stream; planning then starts a fresh decoder state.
   void setData(const std::uint8_t* data, std::size_t size) {
@@ -228,6 +228,7 @@ class StreamPacker {
   }
 
   PlannedMember plan(std::size_t begin, std::size_t end, bool continues);
+  // `next`: the member after this one, needed only when tables go behind.
   void emit(PlannedMember& member, PlannedMember* next, std::vector<std::uint8_t>& packed);
 
  private:
@@ -246,9 +247,11 @@ class StreamPacker {
 
   void writeTables(BitOutput& out, Block& block);
   void writeSwitch(BitOutput& out, const Block& block) const;
+  void writeLookAheadPadding(BitOutput& out, const Block& block) const;
   void writeCodes(BitOutput& out, const Block& block) const;
 
   RarMultimedia multimedia_;
+  bool tablesBehind_;
   const std::uint8_t* data_ = nullptr;
   std::size_t streamBegin_ = 0;
   rar::MatchFinder finder_;
@@ -258,6 +261,9 @@ class StreamPacker {
   std::uint8_t previousLengths_[rar::kMaxTableSize] = {};
   int previousSize_ = 0;
   std::vector<std::uint16_t> codes_;  // codes of the block being written
+  // The last block written: its lengths and where its table switch is.
+  std::vector<std::uint8_t> lastLengths_;
+  int lastSwitchPosition_ = 0;
 };
 
 StreamPacker::Choice StreamPacker::bestChoice(std::size_t position, std::size_t end, const Model& model) {
@@ -528,27 +534,61 @@ void StreamPacker::emit(PlannedMember& member, PlannedMember* next, std::vector<
       writeTables(out, block);
     } else if (!member.continues) {
       writeTables(out, block);
+    } else if (!tablesBehind_) {
+      // A continuing member opens with the switch to its own tables, in the
+      // codes the member before ended with.
+      const std::size_t position = static_cast<std::size_t>(lastSwitchPosition_);
+      out.put(codes_[position], lastLengths_[position]);
+      writeTables(out, block);
     }
-    // A continuing member's first tables were written behind the member before.
+    // (Otherwise its first tables were written behind the member before.)
     settleCodes(block.lengths, block.audio, block.channels, codes_);
     writeCodes(out, block);
   }
-  if (next != nullptr && next->continues && !next->blocks.empty()) {
-    writeSwitch(out, member.blocks.back());
+  if (member.blocks.empty()) return;
+  const Block& last = member.blocks.back();
+  lastLengths_ = last.lengths;
+  lastSwitchPosition_ = last.switchPosition();
+  if (tablesBehind_ && next != nullptr && next->continues && !next->blocks.empty()) {
+    // Where a decoder looks for them after the last code.
+    writeSwitch(out, last);
     writeTables(out, next->blocks.front());
+    out.finish();
+    packed.insert(packed.end(), 4, 0);
+    return;
   }
+  writeLookAheadPadding(out, last);
   out.finish();
+}
+
+void StreamPacker::writeLookAheadPadding(BitOutput& out, const Block& block) const {
+  // Readers that fetch a few bytes ahead of what they decode must not run out
+  // of packed data before the member is done, so at least four bytes follow
+  // the last code. After the last code a decoder also looks at the next
+  // symbol, and reads new tables if it is the table switch: padding made of
+  // a code that is not the switch keeps that look-ahead harmless.
+  const int first = block.audio ? block.endChannel() * rar::kAudioSymbols : 0;
+  const int count = block.audio ? rar::kAudioSymbols : rar::kMainSymbols;
+  const int switchSymbol = block.audio ? rar::kAudioNewTables : rar::kSymbolNewTables;
+  for (int symbol = 0; symbol < count; ++symbol) {
+    const int position = first + symbol;
+    const int length = block.lengths[static_cast<std::size_t>(position)];
+    if (symbol == switchSymbol || length == 0) continue;
+    for (int bits = 0; bits < 32; bits += length) out.put(codes_[static_cast<std::size_t>(position)], length);
+    return;
+  }
 }
 
 }  // namespace
 
-RarCompressor::RarCompressor(RarMultimedia multimedia) : multimedia_(multimedia) {}
+RarCompressor::RarCompressor(RarMultimedia multimedia, bool tablesBehind)
+    : multimedia_(multimedia), tablesBehind_(tablesBehind) {}
 RarCompressor::~RarCompressor() = default;
 
 void RarCompressor::compress(const std::vector<const std::vector<std::uint8_t>*>& members, bool solid,
                              std::vector<std::vector<std::uint8_t>>& packed) {
   packed.assign(members.size(), {});
-  auto packer = std::make_unique<StreamPacker>(multimedia_);
+  auto packer = std::make_unique<StreamPacker>(multimedia_, tablesBehind_);
   if (!solid) {
     for (std::size_t i = 0; i < members.size(); ++i) {
       const std::vector<std::uint8_t>& bytes = *members[i];
@@ -568,13 +608,22 @@ void RarCompressor::compress(const std::vector<const std::vector<std::uint8_t>*>
   }
   starts.push_back(stream.size());
   packer->setData(stream.data(), stream.size());
+  // Tables behind the member before: a member is emitted once the next one
+  // is planned.
   PlannedMember pending;
+  bool started = false;
   for (std::size_t i = 0; i < members.size(); ++i) {
-    PlannedMember current = packer->plan(starts[i], starts[i + 1], i > 0);
-    if (i > 0) packer->emit(pending, &current, packed[i - 1]);
+    PlannedMember current = packer->plan(starts[i], starts[i + 1], started);
+    if (!tablesBehind_) {
+      packer->emit(current, nullptr, packed[i]);
+      started = true;
+      continue;
+    }
+    if (started) packer->emit(pending, &current, packed[i - 1]);
     pending = std::move(current);
+    started = true;
   }
-  if (!members.empty()) packer->emit(pending, nullptr, packed.back());
+  if (tablesBehind_ && started) packer->emit(pending, nullptr, packed.back());
 }
 
 }  // namespace data

@@ -3,9 +3,12 @@
 // symbol kind of the method) or in multimedia mode with 1–4 channels,
 // whichever is smaller, and neighbouring blocks share one table where that
 // is smaller than a new one. A solid stream carries the window, distances,
-// predictors and tables from member to member, and the tables of the next
-// member follow the last code of the one before, where the decoder looks
-// for them.
+// predictors and tables from member to member; a member that needs new
+// tables opens with the switch to them. (The other form, in which they follow
+// the last code of the member before, where a decoder also looks for them,
+// can be written for tests: not every reader looks there.) Every member's
+// packed data ends with at least four bytes of padding for readers that
+// fetch bytes ahead of the code they decode.
 #pragma once
 
 #include <cstdint>
@@ -17,7 +20,7 @@ enum class RarMultimedia { Auto, On, Off };
 
 class RarCompressor {
  public:
-  explicit RarCompressor(RarMultimedia multimedia);
+  explicit RarCompressor(RarMultimedia multimedia, bool tablesBehind = false);
   virtual ~RarCompressor();
 
   // Packs the members as one solid stream (every member after the first
@@ -29,6 +32,7 @@ class RarCompressor {
 
  private:
   RarMultimedia multimedia_;
+  bool tablesBehind_;
 };
 
 }  // namespace data

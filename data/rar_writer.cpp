@@ -81,19 +81,27 @@ bool buildRarArchive(const std::vector<RarMemberInput>& members, const RarWriteO
                                      : options.multimedia == RarWriteOptions::Multimedia::Off ? RarMultimedia::Off
                                                                                               : RarMultimedia::Auto;
     std::vector<std::vector<std::uint8_t>> outputs;
-    RarCompressor(multimedia).compress(inputs, options.solid, outputs);
+    RarCompressor(multimedia, options.tablesBehindPreviousMember).compress(inputs, options.solid, outputs);
+    bool compressedBefore = false;
     for (std::size_t k = 0; k < which.size(); ++k) {
       PackedMember& member = packed[which[k]];
       if (!options.solid && outputs[k].size() >= members[which[k]].bytes.size()) continue;
       member.method = rar::kMethodNormal;
-      member.continuesState = options.solid && k > 0;
+      member.continuesState = options.solid && compressedBefore;
       member.packed.swap(outputs[k]);
+      compressedBefore = true;
     }
   }
 
   archive.insert(archive.end(), rar::kMarker, rar::kMarker + rar::kMarkerSize);
   appendMainHeader(archive, options.solid);
-  for (std::size_t i = 0; i < members.size(); ++i) appendFileBlock(archive, members[i], packed[i]);
+  // In a solid archive the empty (stored) members go first: a reader that
+  // decodes the solid stream member by member may stop at a stored member
+  // between two compressed ones (unar does).
+  for (std::size_t i = 0; i < members.size(); ++i)
+    if (options.solid && members[i].bytes.empty()) appendFileBlock(archive, members[i], packed[i]);
+  for (std::size_t i = 0; i < members.size(); ++i)
+    if (!options.solid || !members[i].bytes.empty()) appendFileBlock(archive, members[i], packed[i]);
   return true;
 }
 

@@ -20,6 +20,10 @@ struct RarWriteOptions {
   // Multimedia (delta-predicted audio) mode: tried per block and kept where
   // it packs smaller (Auto), used for every block (On) or never (Off).
   enum class Multimedia { Auto, On, Off } multimedia = Multimedia::Auto;
+  // Solid archives only: put each member's first tables behind the last code
+  // of the member before instead of at its own start. Readers must accept
+  // both; only tests ask for this form.
+  bool tablesBehindPreviousMember = false;
 };
 
 // Builds the whole archive in memory. Returns false (and leaves `archive`

@@ -1,6 +1,7 @@
-// Our archives against the reference RAR decoder (node-unrar-js, run as a
-// black box through tests/reference/extract.js): both decoders must give
-// back exactly the bytes that went in.
+// Our archives against two other RAR readers run as black boxes: the
+// reference decoder (node-unrar-js, through tests/reference/extract.js) and
+// The Unarchiver's unar, whose decoder reads a few bytes ahead of the code it
+// decodes. Every reader must give back exactly the bytes that went in.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -20,6 +21,14 @@ namespace {
 int referenceExtract(const std::string& archive, const std::string& folder) {
   const std::string command = "node '" VELTRANO_SOURCE_DIR "/tests/reference/extract.js' '" + archive +
                               "' '" + folder + "' > /dev/null";
+  const int status = std::system(command.c_str());
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// Runs unar over the archive into `folder`; its exit status.
+int unarExtract(const std::string& archive, const std::string& folder) {
+  const std::string command = "unar -q -no-directory -force-overwrite -output-directory '" + folder + "' '" +
+                              archive + "' > /dev/null 2>&1";
   const int status = std::system(command.c_str());
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
@@ -44,6 +53,15 @@ RarDecodeStats checkAgainstReference(const std::vector<RarMemberInput>& members,
   for (const RarMemberInput& member : members) {
     EXPECT_TRUE(readWholeFile(folder + "/" + hostPath(member.name)) == member.bytes)
         << label << ": reference decoder differs on " << member.name;
+  }
+  // unar does not look for a member's tables behind the member before.
+  const bool unarReads = !options.tablesBehindPreviousMember;
+  const std::string unarFolder = dir.path() + "/unar";
+  if (unarReads) EXPECT_EQ(unarExtract(archive, unarFolder), 0) << label << ": unar failed (is Debian's unar installed?)";
+  for (const RarMemberInput& member : members) {
+    if (!unarReads) break;
+    EXPECT_TRUE(readWholeFile(unarFolder + "/" + hostPath(member.name)) == member.bytes)
+        << label << ": unar differs on " << member.name;
   }
 
   // Our reader through the name search (in a solid archive every lookup
@@ -114,6 +132,17 @@ TEST(RarReference, SolidArchive) {
   EXPECT_GT(stats.audioBytes, 0u);
 }
 
+// The other solid form, with each member's tables behind the member before,
+// as other writers make it: our reader and the reference decoder read both.
+TEST(RarReference, SolidArchiveWithTablesBehindThePreviousMember) {
+  RarWriteOptions options;
+  options.solid = true;
+  options.tablesBehindPreviousMember = true;
+  const RarDecodeStats stats = checkAgainstReference(variedMembers(), options, "solid_behind");
+  EXPECT_GT(stats.matches, 0u);
+  EXPECT_GT(stats.audioBytes, 0u);
+}
+
 TEST(RarReference, ForcedModesAndStore) {
   SampleBytes sample(11);
   const std::vector<RarMemberInput> members = {{"a.txt", sample.text(30000)},
@@ -132,6 +161,31 @@ TEST(RarReference, ForcedModesAndStore) {
       {"solid_store", {true, true, RarWriteOptions::Multimedia::Auto}},
   };
   for (const Case& c : cases) checkAgainstReference(members, c.options, c.label);
+}
+
+// The content archive the build made: every member the same from unar, from
+// the reference decoder and from our reader.
+TEST(RarReference, ContentArchiveOpensInEveryReader) {
+  const std::string archive = VELTRANO_BINARY_DIR "/share/veltrano/data.rar";
+  ScratchDir dir("rar_reference_content");
+  ASSERT_EQ(unarExtract(archive, dir.path() + "/unar"), 0);
+  ASSERT_EQ(referenceExtract(archive, dir.path() + "/reference"), 0);
+  RarSource source;
+  ASSERT_TRUE(source.openFile(archive));
+  RarMemberIndex index;
+  ASSERT_EQ(readMemberIndex(source, index), RarIndexResult::Ok);
+  ASSERT_GT(index.members.size(), 400u);
+  RarMemberDecoder decoder(source, index);
+  for (std::size_t i = 0; i < index.members.size(); ++i) {
+    std::uint8_t* bytes = nullptr;
+    std::uint32_t length = 0;
+    ASSERT_EQ(decoder.unpack(i, true, &bytes, &length), RarStatus::Ok) << index.members[i].name;
+    const std::vector<std::uint8_t> ours(bytes, bytes + length);
+    std::free(bytes);
+    const std::string name = hostPath(index.members[i].name);
+    EXPECT_TRUE(readWholeFile(dir.path() + "/unar/" + name) == ours) << "unar differs on " << name;
+    EXPECT_TRUE(readWholeFile(dir.path() + "/reference/" + name) == ours) << "reference differs on " << name;
+  }
 }
 
 }  // namespace

@@ -134,5 +134,20 @@ TEST(CompositionScriptGl, MissingScriptYieldsNoGroups) {
   EXPECT_EQ(script.groups.size(), 1u);
 }
 
+// A count no archive could hold is bounded by the archive's member count:
+// no huge allocation, no endless lookups.
+TEST(CompositionScriptGl, CollectCountIsBoundedByTheArchive) {
+  ASSERT_NE(testsupport::glTestWindow(), 0u);
+  fixtures::TestArchive archive("script_collect",
+                                {{"land.txt", fixtures::text("L\nrender\n{\ncollect strip 2000000000\n}\nend\n")},
+                                 {"meshes\\strip01.dat", quad(0, 0.5f)},
+                                 {"meshes\\strip02.dat", quad(0.5f, 1)}});
+  CompositionScript script;
+  script.load("land.txt");
+  ASSERT_EQ(script.groups.size(), 1u);
+  EXPECT_EQ(script.groups[0].meshes.count(), 3u);  // as many as the archive has members
+  testsupport::resetGlState();
+}
+
 }  // namespace
 }  // namespace content

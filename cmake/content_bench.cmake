@@ -1,0 +1,7 @@
+# The content-load benchmark reads the content archive the build made.
+if(TARGET content_load_bench)
+  target_compile_definitions(content_load_bench PRIVATE VELTRANO_BINARY_DIR="${CMAKE_BINARY_DIR}")
+  if(TARGET content_archive)
+    add_dependencies(content_load_bench content_archive)
+  endif()
+endif()
