@@ -154,3 +154,14 @@ void CameraDirector::placeCamera() {
 }
 
 }  // namespace anim
+
+namespace anim {
+
+double verticalFovFor(float fov, double aspect) {
+  if (!(aspect > 0) || aspect >= kCameraAspect) return fov;
+  const double kDegrees = 180.0 / 3.14159265358979323846;
+  const double halfTangent = std::tan(fov / 2.0 / kDegrees) * (kCameraAspect / aspect);
+  return 2.0 * std::atan(halfTangent) * kDegrees;
+}
+
+}  // namespace anim

@@ -22,11 +22,20 @@
 namespace anim {
 
 constexpr int kSceneCount = 17;
-// Projection of every shot: vertical field of view in degrees (fov), the
-// constant aspect 4:3 and the clip distances in world units.
+// Projection of every shot: vertical field of view in degrees (fov) for a
+// 4:3 picture, and the clip distances in world units. A wider picture keeps
+// that vertical field and sees more at the sides; a narrower one keeps the
+// 4:3 picture's horizontal field and sees more above and below, so the
+// shots framed for 4:3 are never cut.
 constexpr double kCameraAspect = 4.0 / 3.0;
 constexpr float kCameraNear = 0.02f;
 constexpr double kCameraFar = 250.0;
+
+// The vertical field of view, degrees, that shows a 4:3 picture's field
+// `fov` (degrees) at proportions `aspect` (width over height): `fov` itself
+// at 4:3 and wider, widened so the 4:3 picture's sides stay in view when
+// narrower.
+double verticalFovFor(float fov, double aspect);
 
 // The clock of the current shot, in units of 1/6 s.
 float& sceneTime();
@@ -51,9 +60,10 @@ class CameraDirector {
   // Computes the world-space position, forward, up and fov for this frame.
   // May be repeated within a frame with the same result.
   void placeCamera();
-  // placeCamera(), then loads the projection and the view into OpenGL (the
-  // model-view matrix current and already the identity).
-  void apply();
+  // placeCamera(), then loads the projection for a picture of proportions
+  // `aspect` (width over height) and the view into OpenGL (the model-view
+  // matrix current and already the identity).
+  void apply(double aspect = kCameraAspect);
 
   RaceCar* followedCar = nullptr;
   const content::RacingLineSample* carFrame = nullptr;  // the followed car's pose

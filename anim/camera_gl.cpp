@@ -6,11 +6,11 @@
 
 namespace anim {
 
-void CameraDirector::apply() {
+void CameraDirector::apply(double aspect) {
   placeCamera();
   glMatrixMode(GL_PROJECTION);
   glLoadIdentity();
-  gluPerspective(fov, kCameraAspect, kCameraNear, kCameraFar);
+  gluPerspective(verticalFovFor(fov, aspect), aspect, kCameraNear, kCameraFar);
   glMatrixMode(GL_MODELVIEW);
   gluLookAt(position.x, position.y, position.z, position.x + forward.x, position.y + forward.y,
             position.z + forward.z, up.x, up.y, up.z);

@@ -3,6 +3,7 @@
 
 #include "content/line_scan.h"
 #include "data/data_file.h"
+#include "gfx/render_state.h"
 
 namespace content {
 namespace {
@@ -109,6 +110,7 @@ void CompositionScript::draw() const {
     group.technique.apply();
     group.meshes.draw();
   }
+  gfx::setDecalOffset(false);  // a later pass's offset is no one else's
 }
 
 }  // namespace content

@@ -1,9 +1,18 @@
-// Numbers shared by the content generator and the renderer: where the light
-// map lies on the ground and where the driver's helmet sits in each body.
+// Numbers shared by the content generator and the renderer: where the sun
+// stands, where the light map lies on the ground and where the driver's
+// helmet sits in each body.
 // Both sides include this one header so that they always agree.
 #pragma once
 
 namespace content {
+
+// The sun, relative to the eye, in world units (a point 10 units away): 12
+// degrees above the horizon, low enough for the scripted and free shots that
+// look along the circuit toward the north-east to catch it and its flare
+// every few races. The renderer draws the sun there; the generator lights
+// the ground, casts the light map's shadows and brightens the sky from the
+// same direction.
+constexpr float kSunOffset[3] = {4.891f, 8.471f, 2.079f};
 
 // The light map "textures\lmap.jpg" (1024 × 1024) covers the rectangle of the
 // XY plane of width kLightMapWidth and height kLightMapHeight centred on

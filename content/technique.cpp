@@ -107,11 +107,15 @@ void Technique::apply() const {
   gfx::setDepthTest(depthTest);
   gfx::setDepthWrite(depthWrite);
   gfx::setAlphaTest(alphaTest);
+  // A later pass is drawn over what is already there (road paint on the
+  // asphalt): pulled a few depth steps forward so distant paint does not
+  // fight the surface under it.
   if (firstPass) {
     gfx::depthFunctionLess();
   } else {
     gfx::depthFunctionLessEqual();
   }
+  gfx::setDecalOffset(!firstPass);
 }
 
 }  // namespace content

@@ -4,6 +4,7 @@
 #include <GL/gl.h>
 
 #include "gfx/gl_extensions.h"
+#include "gfx/overlay_space.h"
 
 namespace gfx {
 namespace {
@@ -41,6 +42,13 @@ void blendAlpha() { glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA); }
 void blendMultiplicative() { glBlendFunc(GL_DST_COLOR, GL_ZERO); }
 void depthFunctionLess() { glDepthFunc(GL_LESS); }
 void depthFunctionLessEqual() { glDepthFunc(GL_LEQUAL); }
+
+void setDecalOffset(bool on) {
+  // Slope factor for surfaces seen at a grazing angle, plus a constant
+  // margin of a few of the depth buffer's smallest steps.
+  glPolygonOffset(-1.0f, -4.0f);
+  enable(GL_POLYGON_OFFSET_FILL, on);
+}
 
 void pushMatrix() { glPushMatrix(); }
 void popMatrix() { glPopMatrix(); }
@@ -149,7 +157,8 @@ void beginOverlay2D() {
   glMatrixMode(GL_PROJECTION);
   glPushMatrix();
   glLoadIdentity();
-  glOrtho(0, 800, 0, 600, -1, 1);
+  const gfx::OverlaySpace& space = gfx::overlaySpace();
+  glOrtho(0, space.width, 0, space.height, -1, 1);
   glMatrixMode(GL_MODELVIEW);
   glPushMatrix();
   glLoadIdentity();

@@ -30,6 +30,11 @@ void blendAlpha();             // (GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA)
 void blendMultiplicative();    // (GL_DST_COLOR, GL_ZERO)
 void depthFunctionLess();      // GL_LESS: a first pass
 void depthFunctionLessEqual(); // GL_LEQUAL: later passes over the same depth
+// Pulls filled polygons a few depth steps toward the eye (polygon offset),
+// so a pass laid over a surface (the chrome shell over the body, wheel rims,
+// road paint) stays in front of it even where a long zoom leaves too little
+// depth precision to tell them apart.
+void setDecalOffset(bool on);
 
 // ---------------------------------------------------------------- matrices
 void pushMatrix();
@@ -78,8 +83,8 @@ void vertex(const maths::Vec3& v);
 void texCoord(const maths::Vec3& uv);   // x and y used
 
 // ----------------------------------------------------------- 2D overlays
-// An 800 × 600 space with the origin at the bottom left, whatever the
-// window's size; depth testing off. Pair with endOverlay2D, which restores
+// The overlay space (overlay_space.h: 800 × 600, grown to the drawable's
+// proportions) with the origin at the bottom left; depth testing off. Pair with endOverlay2D, which restores
 // both matrices and always turns depth testing back on.
 void beginOverlay2D();
 void endOverlay2D();

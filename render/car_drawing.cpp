@@ -79,6 +79,10 @@ void drawBodies(CarArray& all, const CarResources& r) {
   gfx::setLighting(true);
   glEnable(GL_LIGHT1);
   setAmbient(0.2f);
+  // The colour feeds the material (colour material): without this the
+  // bodies took the last vertex colour of whichever scenery mesh happened
+  // to be drawn last, and changed brightness as meshes entered the view.
+  gfx::colorWhite();
   gfx::useTextureUnit(1);
   r.illumination.bind();
   gfx::useTextureUnit(0);
@@ -103,10 +107,12 @@ void drawChrome(CarArray& all, const CarResources& r) {
   gfx::depthFunctionLessEqual();
   gfx::setDepthWrite(false);
   gfx::useTextureUnit(1);  // stays active, still holding the illumination picture
+  gfx::setDecalOffset(true);  // the shell lies a hair above the body
   forVisibleCars(all, [](Car& car) {
     loadLightTextureMatrix(car);
     callList(car.shellList);
   });
+  gfx::setDecalOffset(false);
   gfx::setCubeReflection(false);
 }
 
@@ -142,6 +148,7 @@ void drawRims(CarArray& all, const CarResources& r) {
   gfx::colorWhite();
   gfx::setShininess(6);
   r.rimTexture.bind();
+  gfx::setDecalOffset(true);  // the rims lie in the tyres' faces
   const GLuint rimList = r.rimList;
   forVisibleCars(all, [rimList](Car& car) {
     for (int k = 0; k < kWheelCount; ++k) {
@@ -153,6 +160,7 @@ void drawRims(CarArray& all, const CarResources& r) {
       gfx::popMatrix();
     }
   });
+  gfx::setDecalOffset(false);
 }
 
 void drawDrivers(CarArray& all, const CarResources& r) {

@@ -38,8 +38,10 @@ const RingEntry kRings[kFlareRingCount] = {
 
 }  // namespace
 
-FlareLayout flareLayout(float sx, float sy, float alpha, float elementHalfSize) {
-  const maths::Vec3 sun(sx, sy, 0);
+FlareLayout flareLayout(float sx, float sy, float alpha, float elementHalfSize, const gfx::OverlaySpace& space) {
+  // Worked out in the centred 800 × 600 layout, placed back into the space.
+  const maths::Vec3 origin(space.layoutLeft(), space.layoutBottom(), 0);
+  const maths::Vec3 sun(sx - origin.x, sy - origin.y, 0);
   const maths::Vec3 toCentre = maths::subtract(kCentre, sun);
   const maths::Vec3 towardCentre = directionOr(toCentre, {1, 0, 0});
   const float ca = maths::dot(maths::normalize(kCentre), directionOr(sun, {1, 0, 0}));
@@ -55,7 +57,7 @@ FlareLayout flareLayout(float sx, float sy, float alpha, float elementHalfSize) 
   for (int i = 0; i < kFlareRingCount; ++i) {
     const RingEntry& entry = kRings[i];
     FlareRing& ring = layout.rings[i];
-    ring.point = maths::add(sun, maths::scale(toCentre, entry.position));
+    ring.point = maths::add(origin, maths::add(sun, maths::scale(toCentre, entry.position)));
     ring.scale = entry.scale;
     for (int k = 0; k < 4; ++k) {
       ring.corners[k] = entry.turned ? maths::Vec3(-corners[k].x, -corners[k].y, corners[k].z) : corners[k];
@@ -72,8 +74,8 @@ FlareLayout flareLayout(float sx, float sy, float alpha, float elementHalfSize) 
     const FlareElementEntry& entry = kFlareElements[i];
     maths::rotateAboutAxis(axis, {0, 0, 1}, ca * kElementAxisTwist * entry.position);
     FlareElement& element = layout.elements[i];
-    element.point = maths::add(maths::add(sun, maths::scale(toCentre, entry.position)),
-                              maths::scale(axis, 2 * (2 - entry.position)));
+    element.point = maths::add(origin, maths::add(maths::add(sun, maths::scale(toCentre, entry.position)),
+                                                maths::scale(axis, 2 * (2 - entry.position))));
     element.halfSize = elementHalfSize * entry.size;
     element.turnDegrees = kElementTurn * ca;
     element.image = entry.image;
@@ -85,19 +87,20 @@ FlareLayout flareLayout(float sx, float sy, float alpha, float elementHalfSize) 
   return layout;
 }
 
-bool sunPointOnScreen(float sx, float sy) {
-  return sx >= 0 && sx <= kOverlayWidth && sy >= 0 && sy <= kOverlayHeight;
+bool sunPointOnScreen(float sx, float sy, const gfx::OverlaySpace& space) {
+  return sx >= 0 && sx <= space.width && sy >= 0 && sy <= space.height;
 }
 
-float flareAlpha(float sx, float sy, float fade) {
-  if (sunPointOnScreen(sx, sy)) return fade;
-  const float d = maths::length({sx - kCentre.x, sy - kCentre.y, 0});
+float flareAlpha(float sx, float sy, float fade, const gfx::OverlaySpace& space) {
+  if (sunPointOnScreen(sx, sy, space)) return fade;
+  const float d = maths::length({sx - space.width / 2, sy - space.height / 2, 0});
   const float alpha = 1 - (d - 300) / 350;
   return alpha < 0 ? 0 : alpha;
 }
 
-float glowTurnDegrees(float sx, float sy) {
-  const float g = maths::dot(maths::normalize({-400, -300, 0}), directionOr({sx, sy, 0}, {1, 0, 0}));
+float glowTurnDegrees(float sx, float sy, const gfx::OverlaySpace& space) {
+  const maths::Vec3 sun(sx - space.layoutLeft(), sy - space.layoutBottom(), 0);
+  const float g = maths::dot(maths::normalize({-400, -300, 0}), directionOr(sun, {1, 0, 0}));
   return kGlowTurn * g;
 }
 

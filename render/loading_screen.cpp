@@ -5,6 +5,7 @@
 
 #include "data/texture.h"
 #include "platform/platform.h"
+#include "gfx/overlay_space.h"
 #include "gfx/render_state.h"
 
 namespace render {
@@ -39,7 +40,8 @@ void drawLoadingScreen() {
   gfx::beginOverlay2D();
   gfx::colorWhite();
   g_loadingImage.bind();
-  gfx::translate(maths::Vec3(400, 300, 0));
+  const gfx::OverlaySpace& space = gfx::overlaySpace();
+  gfx::translate(maths::Vec3(space.width / 2, space.height / 2, 0));
   gfx::scale(maths::Vec3(100, 25, 1));
   glCallList(g_unitQuad);
   gfx::setLighting(true);

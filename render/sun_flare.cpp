@@ -6,6 +6,7 @@
 #include <GL/glu.h>
 
 #include "render/flare_layout.h"
+#include "gfx/overlay_space.h"
 #include "gfx/render_state.h"
 
 namespace render {
@@ -41,14 +42,18 @@ void drawRing(const FlareRing& ring) {
   glEnd();
 }
 
-// The depth at the window pixel of overlay point (sx, sy); outside the
-// window there is no pixel to read, and the sun counts as covered.
-float depthUnderSun(float sx, float sy, int width, int height) {
-  const float fx = sx * width / kOverlayWidth;
-  const float fy = sy * height / kOverlayHeight;
-  if (!(fx >= 0 && fx < width && fy >= 0 && fy < height)) return 0;
+// The depth at the pixel of overlay point (sx, sy) in the current viewport
+// (the whole drawable, or the snapshot's area); outside it there is no pixel
+// of this picture to read, and the sun counts as covered.
+float depthUnderSun(float sx, float sy, const gfx::OverlaySpace& space) {
+  GLint viewport[4] = {0, 0, 0, 0};
+  glGetIntegerv(GL_VIEWPORT, viewport);
+  const float fx = sx * viewport[2] / space.width;
+  const float fy = sy * viewport[3] / space.height;
+  if (!(fx >= 0 && fx < viewport[2] && fy >= 0 && fy < viewport[3])) return 0;
   GLfloat depth = 0;
-  glReadPixels(static_cast<GLint>(fx), static_cast<GLint>(fy), 1, 1, GL_DEPTH_COMPONENT, GL_FLOAT, &depth);
+  glReadPixels(viewport[0] + static_cast<GLint>(fx), viewport[1] + static_cast<GLint>(fy), 1, 1,
+               GL_DEPTH_COMPONENT, GL_FLOAT, &depth);
   return depth;
 }
 
@@ -67,7 +72,8 @@ void SunFlare::loadFlareImage(const std::string& name, int index) {
 
 void SunFlare::update(float dt) { fade = stepFade(fade, visible, fadeInRate, fadeOutRate, dt); }
 
-void SunFlare::draw(const maths::Vec3& eye, const maths::Vec3& forward, int width, int height) {
+void SunFlare::draw(const maths::Vec3& eye, const maths::Vec3& forward) {
+  const gfx::OverlaySpace& space = gfx::overlaySpace();
   gfx::pushMatrix();
   worldPosition = maths::add(eye, offset);
 
@@ -75,7 +81,7 @@ void SunFlare::draw(const maths::Vec3& eye, const maths::Vec3& forward, int widt
   GLdouble modelview[16], projection[16];
   glGetDoublev(GL_MODELVIEW_MATRIX, modelview);
   glGetDoublev(GL_PROJECTION_MATRIX, projection);
-  const GLint overlayViewport[4] = {0, 0, static_cast<GLint>(kOverlayWidth), static_cast<GLint>(kOverlayHeight)};
+  const GLint overlayViewport[4] = {0, 0, static_cast<GLint>(space.width), static_cast<GLint>(space.height)};
   GLdouble winX = 0, winY = 0, winZ = 0;
   gluProject(worldPosition.x, worldPosition.y, worldPosition.z, modelview, projection, overlayViewport, &winX,
              &winY, &winZ);
@@ -91,7 +97,7 @@ void SunFlare::draw(const maths::Vec3& eye, const maths::Vec3& forward, int widt
   sunX = sx;
   sunY = sy;
   // Only a pixel still at the cleared depth (sky) lets the sun through.
-  visible = depthUnderSun(sx, sy, width, height) >= winZ;
+  visible = depthUnderSun(sx, sy, space) >= winZ;
 
   if (fade > 0) {
     gfx::beginOverlay2D();
@@ -100,17 +106,17 @@ void SunFlare::draw(const maths::Vec3& eye, const maths::Vec3& forward, int widt
     gfx::blendAdditive();
     gfx::colorWithAlpha({1, 1, 1}, fade * brightness);
     gfx::translate({sx, sy, 0});
-    gfx::rotate({0, 0, 1}, glowTurnDegrees(sx, sy));
+    gfx::rotate({0, 0, 1}, glowTurnDegrees(sx, sy, space));
     drawQuad(glowHalfSize * glowAspect, glowHalfSize);
     gfx::endOverlay2D();
   }
 
   if (flareOn && ahead > 0) {
-    const float alpha = flareAlpha(sx, sy, fade);
+    const float alpha = flareAlpha(sx, sy, fade, space);
     gfx::setLighting(false);
     gfx::setBlending(true);
     gfx::blendAdditive();
-    const FlareLayout layout = flareLayout(sx, sy, alpha, elementHalfSize);
+    const FlareLayout layout = flareLayout(sx, sy, alpha, elementHalfSize, space);
 
     gfx::beginOverlay2D();
     flareImages[2].bind();

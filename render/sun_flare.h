@@ -1,6 +1,7 @@
 // The sun and its lens flare. The sun sits in a fixed direction from the
-// eye; each frame its point is projected into the 800 × 600 overlay space
-// and one depth sample at the matching window pixel tells whether sky shows
+// eye; each frame its point is projected into the overlay space
+// (overlay_space.h) and one depth sample at the matching pixel of the
+// viewport tells whether sky shows
 // there. The glow fades in while the sun is seen and out while it is hidden
 // (a full fade takes 1/6 s); while the sun is ahead of the camera, three
 // rings and 23 small elements are drawn along the line from the sun through
@@ -12,6 +13,7 @@
 #include <string>
 
 #include "maths/vec3.h"
+#include "content/content_constants.h"
 #include "data/texture.h"
 
 namespace render {
@@ -28,11 +30,10 @@ class SunFlare {
   // the previous draw.
   void update(float dt);
 
-  // Visibility test, glow and flare, with the camera's view on the matrices.
-  // eye: the camera's position; forward: its view direction; width, height:
-  // the drawable's size in pixels, to find the sun's pixel for the depth
-  // sample.
-  void draw(const maths::Vec3& eye, const maths::Vec3& forward, int width, int height);
+  // Visibility test, glow and flare, with the camera's view on the matrices
+  // and the viewport the picture is drawn into. eye: the camera's position;
+  // forward: its view direction.
+  void draw(const maths::Vec3& eye, const maths::Vec3& forward);
 
   float fade = 0;               // glow brightness, 0 … 1
   float glowHalfSize = 400;     // overlay units
@@ -43,8 +44,10 @@ class SunFlare {
   float brightness = 1;         // extra factor on the glow's alpha
   bool visible = false;         // this frame's depth test
   bool flareOn = false;         // set once the flare images are loaded
-  maths::Vec3 offset{5.924f, 7.162f, 3.681f};         // sun relative to the eye, world units
-  maths::Vec3 worldPosition{5.924f, 7.162f, 3.681f};  // eye + offset, this frame
+  // Sun relative to the eye, world units: the content's sun, so the glow
+  // stands where the sky is brightest and the shadows point away from it.
+  maths::Vec3 offset{content::kSunOffset[0], content::kSunOffset[1], content::kSunOffset[2]};
+  maths::Vec3 worldPosition = offset;  // eye + offset, this frame
   data::Texture sunTexture;
   std::array<data::Texture, 3> flareImages;
 

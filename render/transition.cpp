@@ -3,6 +3,7 @@
 
 #include <GL/gl.h>
 
+#include "gfx/overlay_space.h"
 #include "gfx/render_state.h"
 
 namespace render {
@@ -10,18 +11,25 @@ namespace {
 
 const maths::Vec3 kWhite(1, 1, 1);
 
-// A perspective view in which a 24 × 18 rectangle 15 units away exactly
-// fills a 4 : 3 picture (half width 4 × 15 / 5 = 12); the picture is drawn
-// with `place` setting the model-view matrix.
+// A perspective view in which a rectangle 15 units away exactly fills the
+// picture: for the 800 × 600 overlay space the frustum's near face is 8 × 6
+// at distance 5 and the rectangle 24 × 18 (half width 4 × 15 / 5 = 12); a
+// grown space grows both alike, so the snapshot keeps the screen's
+// proportions. The picture is drawn with `place` setting the model-view
+// matrix.
 template <typename Place>
 void drawInPerspective(Place place) {
+  const gfx::OverlaySpace& space = gfx::overlaySpace();
+  const double halfWidth = space.width / 200.0;    // 4 for 800 units
+  const double halfHeight = space.height / 200.0;  // 3 for 600 units
   gfx::selectMatrix(gfx::MatrixStack::Projection);
   gfx::pushMatrix();
   gfx::loadIdentity();
-  glFrustum(-4, 4, -3, 3, 5, 500);
+  glFrustum(-halfWidth, halfWidth, -halfHeight, halfHeight, 5, 500);
   gfx::selectMatrix(gfx::MatrixStack::ModelView);
   place();
-  gfx::drawTexturedRect(-12, -9, 24, 18, 0);
+  gfx::drawTexturedRect(static_cast<float>(-3 * halfWidth), static_cast<float>(-3 * halfHeight),
+                        static_cast<float>(6 * halfWidth), static_cast<float>(6 * halfHeight), 0);
   gfx::selectMatrix(gfx::MatrixStack::Projection);
   gfx::popMatrix();
   gfx::selectMatrix(gfx::MatrixStack::ModelView);
@@ -38,19 +46,22 @@ void drawTransition(float p, std::uint32_t snapshotTexture, TransitionStyle styl
   glBindTexture(GL_TEXTURE_2D, snapshotTexture);
   // The fading styles need blending; the others draw opaque with alpha 1.
   gfx::setBlending(true);
+  // The snapshot holds the whole picture, squeezed into its square; it is
+  // stretched back over the whole overlay space.
+  const gfx::OverlaySpace& space = gfx::overlaySpace();
 
   switch (style) {
     case TransitionStyle::Fade:
       gfx::colorWithAlpha(kWhite, 1 - p);
       gfx::beginOverlay2D();
-      gfx::drawTexturedRect(0, 0, 800, 600, 0);
+      gfx::drawTexturedRect(0, 0, space.width, space.height, 0);
       gfx::endOverlay2D();
       break;
     case TransitionStyle::Slide:
       gfx::colorWhite();
       gfx::beginOverlay2D();
-      gfx::translate({800 * p, 0, 0});
-      gfx::drawTexturedRect(0, 0, 800, 600, 0);
+      gfx::translate({space.width * p, 0, 0});
+      gfx::drawTexturedRect(0, 0, space.width, space.height, 0);
       gfx::endOverlay2D();
       break;
     case TransitionStyle::Tumble:

@@ -5,6 +5,7 @@
 
 #include <GL/gl.h>
 
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "render/landscape.h"
 #include "gfx/frustum_gl.h"
 #include "gfx/render_state.h"
+#include "gfx/overlay_space.h"
 #include "render/sun_flare.h"
 #include "render/transition.h"
 #include "render/text_overlay.h"
@@ -39,7 +41,8 @@ void setMaterial() {
   glMaterialf(GL_FRONT_AND_BACK, GL_SHININESS, 56.5f);
 }
 
-// Steps 1 to 11: the 3D scene from the camera, up to the sun and its flare.
+// The 3D scene from the camera, up to the sun and its flare, with the
+// proportions of the drawable (whatever the viewport it is drawn into).
 void drawScene() {
   gfx::setDepthWrite(true);
   glClear(GL_DEPTH_BUFFER_BIT);  // the sky dome covers every pixel
@@ -47,7 +50,7 @@ void drawScene() {
   setMaterial();
   gfx::loadIdentity();
   anim::CameraDirector& camera = anim::cameraDirector();
-  camera.apply();
+  camera.apply(gfx::overlaySpace().aspect());
 
   SceneObjects& scene = sceneObjects();
   gfx::pushMatrix();
@@ -71,7 +74,7 @@ void drawScene() {
   for (render::Car& car : render::cars()) car.prepareFrame();
   render::drawCars();
   render::drawScenery();
-  render::sunFlare().draw(camera.position, camera.forward, g_width, g_height);
+  render::sunFlare().draw(camera.position, camera.forward);
 }
 
 }  // namespace
@@ -81,6 +84,7 @@ int framesPerSecond() { return g_fps.framesPerSecond(); }
 void drawFrame(float dt, int width, int height) {
   g_width = width;  // the drawable's real size: a resized window, a HiDPI display
   g_height = height;
+  gfx::setOverlaySpace(gfx::overlaySpaceFor(width, height));
   glViewport(0, 0, g_width, g_height);
   drawScene();
 
@@ -97,11 +101,14 @@ void drawFrame(float dt, int width, int height) {
   gfx::blendAdditive();
   gfx::setLighting(false);
   gfx::colorWithAlpha(maths::Vec3(1, 1, 1), 0.5f);
+  // The frame rate keeps to the top left corner and the clock to the bottom
+  // right, as in the 800 × 600 layout, however wide or tall the space.
+  const gfx::OverlaySpace& space = gfx::overlaySpace();
   gfx::beginOverlay2D();
   overlay.font.bind();
-  if (s.ShowFPS) overlay.drawText(0, 560);
+  if (s.ShowFPS) overlay.drawText(0, static_cast<int>(std::lround(space.height)) - 40);
   overlay.setClock(s.TimeFormat == 1);
-  if (s.ShowClock) overlay.drawText(520, 10);
+  if (s.ShowClock) overlay.drawText(static_cast<int>(std::lround(space.width)) - 280, 10);
   gfx::endOverlay2D();
   gfx::blendAlpha();
   gfx::setLighting(true);

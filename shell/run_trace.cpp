@@ -5,6 +5,7 @@
 
 #include "anim/camera_director.h"
 #include "anim/race.h"
+#include "render/sun_flare.h"
 #include "shell/frame.h"
 #include "shell/run_record.h"
 
@@ -34,7 +35,8 @@ std::string traceLine(long frameNumber, float dt) {
       .field("transitionActive", transitionClock().active())
       .field("transitionStyle", static_cast<long>(raceCycle().transitionStyle))
       .field("transitionTime", static_cast<double>(transitionClock().time()))
-      .field("framesPerSecond", static_cast<long>(framesPerSecond()));
+      .field("framesPerSecond", static_cast<long>(framesPerSecond()))
+      .field("sunVisible", render::sunFlare().visible);
   line.beginArray("cars");
   for (const anim::RaceCar* car : cars) {
     long lineIndex = -1;

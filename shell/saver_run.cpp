@@ -165,7 +165,9 @@ bool makeWindowsAndContext(SaverRun& run, std::string& problem) {
 bool loadTheScene(SaverRun& run, std::string& problem) {
   showSaverWindows(run.app, g_mainWindow);
   if (!contentArchiveAvailable(problem)) return false;
-  showLoadingScreen();
+  int width = 0, height = 0;
+  platform::drawableSize(g_mainWindow, width, height);
+  showLoadingScreen(width, height);
   run.sceneLoading = true;
   if (!loadScene(g_mainWindow, run.output.wantsBench() ? &run.bench : nullptr, problem)) return false;
   startScene();

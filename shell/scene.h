@@ -15,8 +15,9 @@ namespace shell {
 // which file was looked for, and where.
 bool contentArchiveAvailable(std::string& problem);
 
-// Shows the loading screen (drawn once and presented).
-void showLoadingScreen();
+// Shows the loading screen (drawn once and presented) on a drawable of
+// width × height pixels.
+void showLoadingScreen(int width, int height);
 
 // Binds the audio output, loads the extensions and every scene object in
 // their fixed order, each step timed into `bench` when given. False when the

@@ -18,6 +18,7 @@
 #include "render/car_resources.h"
 #include "render/landscape.h"
 #include "render/loading_screen.h"
+#include "gfx/overlay_space.h"
 #include "render/sun_flare.h"
 #include "render/text_overlay.h"
 #include "shell/frame.h"
@@ -50,7 +51,8 @@ bool contentArchiveAvailable(std::string& problem) {
   return data::checkContentArchive(data::archivePath(), problem);
 }
 
-void showLoadingScreen() {
+void showLoadingScreen(int width, int height) {
+  gfx::setOverlaySpace(gfx::overlaySpaceFor(width, height));
   startCollectingLoadProblems();  // the loading screen's picture is content too
   render::prepareLoadingScreen();
   render::drawLoadingScreen();

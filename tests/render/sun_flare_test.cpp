@@ -35,7 +35,7 @@ class SunFlareDrawing : public ::testing::Test {
   }
   maths::Vec3 towardSun() const { return maths::normalize(sun_.offset); }
 
-  void draw(const maths::Vec3& eye, const maths::Vec3& forward) { sun_.draw(eye, forward, kGlTestSize, kGlTestSize); }
+  void draw(const maths::Vec3& eye, const maths::Vec3& forward) { sun_.draw(eye, forward); }
 
   SunFlare sun_;
 };

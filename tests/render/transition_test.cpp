@@ -9,6 +9,7 @@
 
 #include "maths/matrix4.h"
 #include "gfx/gl_extensions.h"
+#include "gfx/overlay_space.h"
 #include "support/gl_test_context.h"
 
 namespace render {
@@ -56,6 +57,7 @@ class Transition : public ::testing::Test {
   }
   void TearDown() override {
     glDeleteTextures(1, &texture_);
+    gfx::setOverlaySpace(gfx::OverlaySpace());
     testsupport::resetGlState();
   }
 
@@ -176,6 +178,39 @@ TEST_F(Transition, TumbleTurnsAboutTheDiagonalAndLeavesTheDocumentedState) {
   GLint mode = 0;
   glGetIntegerv(GL_MATRIX_MODE, &mode);
   EXPECT_EQ(mode, GL_MODELVIEW);
+}
+
+// On a drawable of any proportions (here a part of the test window used as
+// the whole picture) every style starts by covering exactly that picture
+// with the whole snapshot, and the slide leaves by its right edge.
+TEST_F(Transition, EveryStyleCoversTheWholePictureAtEveryAspect) {
+  struct Shape {
+    int width, height;
+  };
+  for (const Shape shape : {Shape{256, 144}, Shape{256, 160}, Shape{240, 192}, Shape{128, 256}}) {
+    glViewport(0, 0, shape.width, shape.height);
+    gfx::setOverlaySpace(gfx::overlaySpaceFor(shape.width, shape.height));
+    const int lo[2] = {shape.width / 4, shape.height / 4};
+    const int hi[2] = {shape.width * 3 / 4, shape.height * 3 / 4};
+    for (int style = 0; style < kTransitionStyleCount; ++style) {
+      glClear(GL_COLOR_BUFFER_BIT);
+      drawTransition(0, texture_, transitionStyleFrom(style));
+      const std::string label =
+          std::to_string(shape.width) + "x" + std::to_string(shape.height) + " style " + std::to_string(style);
+      expectPixel(lo[0], lo[1], kBottomLeft, label.c_str());
+      expectPixel(hi[0], lo[1], kBottomRight, label.c_str());
+      expectPixel(lo[0], hi[1], kTopLeft, label.c_str());
+      expectPixel(hi[0], hi[1], kTopRight, label.c_str());
+      expectPixel(1, 1, kBottomLeft, label.c_str());
+      expectPixel(shape.width - 2, shape.height - 2, kTopRight, label.c_str());
+      if (shape.width < kGlTestSize) expectPixel(shape.width + 1, 1, kBackground, label.c_str(), 0);
+      if (shape.height < kGlTestSize) expectPixel(1, shape.height + 1, kBackground, label.c_str(), 0);
+    }
+    glClear(GL_COLOR_BUFFER_BIT);
+    drawTransition(0.5f, texture_, TransitionStyle::Slide);
+    expectPixel(lo[0], lo[1], kBackground, "slide halfway, left half", 0);
+    expectPixel(shape.width / 2 + lo[0] / 2, lo[1], kBottomLeft, "slide halfway, right half");
+  }
 }
 
 }  // namespace

@@ -109,6 +109,19 @@ std::size_t distinctColours(const std::string& file, int& width, int& height) {
   return colours.size();
 }
 
+// A PNG's RGB pixels, top row first (empty when it cannot be read).
+std::vector<png_byte> rgbPixels(const std::string& file, int& width, int& height) {
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_file(&image, file.c_str())) return {};
+  image.format = PNG_FORMAT_RGB;
+  std::vector<png_byte> pixels(PNG_IMAGE_SIZE(image));
+  if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr)) return {};
+  width = static_cast<int>(image.width);
+  height = static_cast<int>(image.height);
+  return pixels;
+}
+
 TEST_F(SaverRun, WindowedRunWritesItsLastFrameAndATraceLinePerFrame) {
   ASSERT_EQ(run({"--window=320x240", "--seed", "7", "--fixed-dt", "0.02", "--frames", "30", "--screenshot",
                  path("frame.png"), "--trace", path("trace.jsonl"), "--bench", path("bench.json")}),
@@ -352,5 +365,76 @@ TEST_F(SaverRun, AMissingArchiveIsReportedOnceAndFails) {
       << err;
   EXPECT_EQ(err.find("Can't load JPG"), std::string::npos) << "one message, not one per image";
 }
+
+// A wide window keeps the 4:3 picture's vertical field and shows more at the
+// sides: the middle 800 columns of a 1600 × 600 frame are the 800 × 600
+// frame of the same seed and frame (up to the odd pixel on an edge that
+// rounds the other way).
+TEST_F(SaverRun, AWideWindowShowsThe4To3PictureInItsMiddle) {
+  for (const char* size : {"800x600", "1600x600"}) {
+    ASSERT_EQ(run({std::string("--window=") + size, "--seed", "11", "--fixed-dt", "0.02", "--frames", "90",
+                   "--clock=off", "--screenshot", path((std::string(size) + ".png").c_str())}),
+              0)
+        << stderrText();
+  }
+  int nw = 0, nh = 0, ww = 0, wh = 0;
+  const std::vector<png_byte> narrow = rgbPixels(path("800x600.png"), nw, nh);
+  const std::vector<png_byte> wide = rgbPixels(path("1600x600.png"), ww, wh);
+  ASSERT_EQ(nw, 800);
+  ASSERT_EQ(ww, 1600);
+  ASSERT_EQ(nh, 600);
+  ASSERT_EQ(wh, 600);
+  long differing = 0, sidesDiffer = 0;
+  for (int y = 0; y < 600; ++y) {
+    for (int x = 0; x < 800; ++x) {
+      const png_byte* a = &narrow[(y * 800 + x) * 3];
+      const png_byte* b = &wide[(y * 1600 + x + 400) * 3];
+      int worst = 0;
+      for (int c = 0; c < 3; ++c) worst = std::max(worst, std::abs(int(a[c]) - int(b[c])));
+      if (worst > 8) ++differing;
+    }
+    // The sides show more of the world, not a blank or a copy of the middle.
+    const png_byte* left = &wide[(y * 1600 + 100) * 3];
+    const png_byte* mid = &wide[(y * 1600 + 800) * 3];
+    if (left[0] != mid[0] || left[1] != mid[1] || left[2] != mid[2]) ++sidesDiffer;
+  }
+  EXPECT_LT(differing, 800 * 600 / 2000) << "pixels of the middle that differ from the 4:3 frame";
+  EXPECT_GT(sidesDiffer, 300);
+  int colourW = 0, colourH = 0;
+  EXPECT_GT(distinctColours(path("1600x600.png"), colourW, colourH), 1000u);
+}
+
+#if defined(VELTRANO_PICTURE_SEED) && defined(VELTRANO_PICTURE_FRAMES)
+// The preview and dialog pictures the build rendered offscreen are the
+// saver's own frame of the chosen seed and frame, as a window shows it.
+TEST_F(SaverRun, ThePreviewAndDialogPicturesAreTheSaversOwnFrame) {
+  struct Picture {
+    const char* file;
+    const char* window;
+  };
+  for (const Picture picture : {Picture{"preview.png", "--window=155x115"}, Picture{"dialog.png", "--window=280x140"}}) {
+    const std::string built = std::string(VELTRANO_BINARY_DIR) + "/share/veltrano/" + picture.file;
+    ASSERT_EQ(run({picture.window, "--seed", std::to_string(VELTRANO_PICTURE_SEED), "--fixed-dt", "0.02", "--frames",
+                   std::to_string(VELTRANO_PICTURE_FRAMES), "--clock=off", "--sound=off", "--music=off",
+                   "--screenshot", path("frame.png")}),
+              0)
+        << stderrText();
+    int bw = 0, bh = 0, fw = 0, fh = 0;
+    const std::vector<png_byte> expected = rgbPixels(built, bw, bh);
+    const std::vector<png_byte> frame = rgbPixels(path("frame.png"), fw, fh);
+    ASSERT_FALSE(expected.empty()) << built;
+    ASSERT_EQ(bw, fw);
+    ASSERT_EQ(bh, fh);
+    long differing = 0;
+    for (std::size_t i = 0; i + 2 < frame.size(); i += 3) {
+      int worst = 0;
+      for (int c = 0; c < 3; ++c) worst = std::max(worst, std::abs(int(frame[i + c]) - int(expected[i + c])));
+      if (worst > 8) ++differing;
+    }
+    EXPECT_LT(differing, bw * bh / 200) << picture.file;
+    EXPECT_GT(distinctColours(built, bw, bh), 500u) << picture.file << " is a real picture, not a flat fill";
+  }
+}
+#endif
 
 }  // namespace

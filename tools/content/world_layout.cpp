@@ -11,7 +11,9 @@
 
 namespace contentgen::world {
 
-V3 sunDirection() { return normalized(V3{5.924, 7.162, 3.681}); }
+V3 sunDirection() {
+  return normalized(V3{content::kSunOffset[0], content::kSunOffset[1], content::kSunOffset[2]});
+}
 
 namespace {
 

@@ -10,8 +10,8 @@
 
 namespace contentgen::world {
 
-// Direction from the eye toward the sun: the sun's offset (5.924, 7.162,
-// 3.681) normalised, about 22 degrees above the horizon.
+// Direction from the eye toward the sun: the shared sun offset
+// (content_constants.h) normalised, 12 degrees above the horizon.
 V3 sunDirection();
 
 struct TreePlacement {

@@ -1,0 +1,35 @@
+# The configuration dialog's picture (280 × 140) and the preview picture
+# (155 × 115), rendered at build time by the saver itself from its own scene:
+# one chosen seed and frame, drawn offscreen through SDL's offscreen video
+# driver on Mesa's surfaceless EGL platform, so the build needs no display.
+# Mesa's software rasteriser is asked for by name, so the same Mesa gives the
+# same pictures on every machine. The pictures go beside data.rar, where the
+# dialog and the preview read them.
+set(VELTRANO_PICTURES ${VELTRANO_DATA_DIR}/dialog.png ${VELTRANO_DATA_DIR}/preview.png)
+set(VELTRANO_PICTURE_SEED 1 CACHE STRING "Seed of the race shown in the dialog and preview pictures")
+set(VELTRANO_PICTURE_FRAMES 240 CACHE STRING "Frame of that race shown in the dialog and preview pictures")
+
+if(TARGET content_archive)
+  set(picture_settings ${CMAKE_BINARY_DIR}/picture-settings)  # no user settings reach the pictures
+  set(picture_run ${CMAKE_COMMAND} -E env --unset=DISPLAY --unset=WAYLAND_DISPLAY
+    SDL_VIDEODRIVER=offscreen EGL_PLATFORM=surfaceless LIBGL_ALWAYS_SOFTWARE=1 GALLIUM_DRIVER=llvmpipe
+    ALSOFT_DRIVERS=null XDG_CONFIG_HOME=${picture_settings}
+    $<TARGET_FILE:veltrano> --data ${VELTRANO_DATA_DIR} --seed ${VELTRANO_PICTURE_SEED} --fixed-dt 0.02
+    --frames ${VELTRANO_PICTURE_FRAMES} --clock=off --sound=off --music=off)
+  add_custom_command(
+    OUTPUT ${VELTRANO_PICTURES}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${picture_settings}
+    COMMAND ${picture_run} --window=280x140 --screenshot ${VELTRANO_DATA_DIR}/dialog.png
+    COMMAND ${picture_run} --window=155x115 --screenshot ${VELTRANO_DATA_DIR}/preview.png
+    DEPENDS veltrano ${VELTRANO_DATA_DIR}/data.rar
+    COMMENT "Rendering the dialog and preview pictures from the saver's own scene")
+  add_custom_target(pictures ALL DEPENDS ${VELTRANO_PICTURES})
+else()
+  add_custom_target(pictures)
+endif()
+
+# The tests compare the pictures with the saver's own frame.
+if(TARGET veltrano_tests)
+  target_compile_definitions(veltrano_tests PRIVATE
+    VELTRANO_PICTURE_SEED=${VELTRANO_PICTURE_SEED} VELTRANO_PICTURE_FRAMES=${VELTRANO_PICTURE_FRAMES})
+endif()
