@@ -49,7 +49,7 @@ bool writeScreenshot(const std::string& path, int width, int height) {
 }
 
 bool BenchRecord::write(const std::string& path, int width, int height) const {
-  std::FILE* file = std::fopen(path.c_str(), "w");
+  std::FILE* file = std::fopen(path.c_str(), "wb");
   if (!file) return false;
   double load = 0;
   std::fprintf(file, "{\n  \"width\": %d,\n  \"height\": %d,\n  \"load_steps\": [", width, height);

@@ -144,7 +144,7 @@ int runSaver(SaverApp& app, const LinuxOptions& options) {
   if (fullScreen) centreCursor();
   timer.reset();
 
-  std::FILE* trace = options.tracePath.empty() ? nullptr : std::fopen(options.tracePath.c_str(), "w");
+  std::FILE* trace = options.tracePath.empty() ? nullptr : std::fopen(options.tracePath.c_str(), "wb");
   long frames = 0;
   bool running = true;
   while (running) {

@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "fake_platform.h"
+#include "support/temp_folder.h"
 #include "shell/settings.h"
 
 namespace shell {
@@ -21,8 +22,8 @@ class SettingsStore : public ::testing::Test {
  protected:
   void SetUp() override {
     fake::reset();
-    char pattern[] = "/tmp/veltrano-settings-XXXXXX";
-    folder_ = mkdtemp(pattern);
+    folder_ = testsupport::makeTempFolder("veltrano-settings");
+    ASSERT_FALSE(folder_.empty());
     fake::state().configFolder = folder_;
     fake::state().desktop = {1680, 1050, 24, 60};
     settings() = Settings();
