@@ -98,18 +98,14 @@ if(VELTRANO_TESTS)
 
   file(GLOB_RECURSE VELTRANO_TEST_SOURCES CONFIGURE_DEPENDS tests/*_test.cpp)
   # Tests of the Linux platform, its dialog and packaging, and tests that
-  # drive Linux programs (node, a POSIX shell) stay on Linux.
+  # drive Linux programs (node, a POSIX shell) stay on Linux; the GL tests
+  # run on the Win32 platform's context (under Xvfb).
   list(FILTER VELTRANO_TEST_SOURCES EXCLUDE REGEX
     "/tests/(fake_platform|install|platform|win32)/|/tests/shell/(config_dialog_gtk|preview_x11|saver_run)_test|/tests/audio/openal_render_test|/tests/data/rar_(tool|reference)_test|/tests/content/world_content_test")
-  set(VELTRANO_PORTABLE_TEST_SOURCES)
-  foreach(src ${VELTRANO_TEST_SOURCES})
-    file(STRINGS ${src} uses_gl REGEX "support/gl_test_context.h")
-    if(NOT uses_gl)
-      list(APPEND VELTRANO_PORTABLE_TEST_SOURCES ${src})
-    endif()
-  endforeach()
+  set(VELTRANO_PORTABLE_TEST_SOURCES ${VELTRANO_TEST_SOURCES})
 
-  add_executable(veltrano_portable_tests ${VELTRANO_PORTABLE_TEST_SOURCES} tests/support/audio_test_sounds.cpp)
+  file(GLOB VELTRANO_TEST_SUPPORT CONFIGURE_DEPENDS tests/support/*.cpp)
+  add_executable(veltrano_portable_tests ${VELTRANO_PORTABLE_TEST_SOURCES} ${VELTRANO_TEST_SUPPORT})
   target_include_directories(veltrano_portable_tests PRIVATE tests)
   target_link_libraries(veltrano_portable_tests PRIVATE ${VELTRANO_LIBS} veltrano_ogg_writer GTest::gtest GTest::gtest_main)
   target_compile_definitions(veltrano_portable_tests PRIVATE
