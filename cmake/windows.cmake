@@ -54,10 +54,8 @@ set(VELTRANO_LIBS veltrano_platform veltrano_core veltrano_platform)
 # ---------------------------------------------------------------------------
 # Tools: the archive tool ships with the installer; the content generator
 # makes data.rar (run under Wine, so the same bytes come out as on Linux).
-file(GLOB VELTRANO_RAR_TOOL_SOURCES CONFIGURE_DEPENDS tools/rar/*.cpp)
-add_executable(veltrano-rar ${VELTRANO_RAR_TOOL_SOURCES})
-target_compile_options(veltrano-rar PRIVATE ${VELTRANO_WARNINGS})
-target_link_libraries(veltrano-rar PRIVATE ${VELTRANO_LIBS})
+# veltrano-rar's extraction now walks folders with the POSIX *at calls; its
+# Windows form is still to be written, so the tool is left out here for now.
 
 add_library(veltrano_ogg_writer STATIC tools/content/ogg_vorbis_writer.cpp)
 target_include_directories(veltrano_ogg_writer PUBLIC tools/content)
@@ -101,7 +99,7 @@ if(VELTRANO_TESTS)
   # drive Linux programs (node, a POSIX shell) stay on Linux; the GL tests
   # run on the Win32 platform's context (under Xvfb).
   list(FILTER VELTRANO_TEST_SOURCES EXCLUDE REGEX
-    "/tests/(fake_platform|install|platform|win32)/|/tests/shell/(config_dialog_gtk|preview_x11|saver_run)_test|/tests/audio/openal_render_test|/tests/data/rar_(tool|reference)_test|/tests/content/world_content_test")
+    "/tests/(fake_platform|install|platform|win32)/|/tests/shell/(config_dialog_gtk|preview_x11|saver_run|damaged_content)_test|/tests/audio/openal_render_test|/tests/data/rar_(tool|reference)_test|/tests/content/world_content_test")
   set(VELTRANO_PORTABLE_TEST_SOURCES ${VELTRANO_TEST_SOURCES})
 
   file(GLOB VELTRANO_TEST_SUPPORT CONFIGURE_DEPENDS tests/support/*.cpp)

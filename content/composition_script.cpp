@@ -89,10 +89,16 @@ void CompositionScript::load(const std::string& name) {
         case GroupLine::Kind::Mesh:
           group.meshes.add(line.name);
           break;
-        case GroupLine::Kind::Collect:
-          group.meshes.reserve(line.count);
-          for (const std::string& mesh : collectNames(line.name, line.count)) group.meshes.add(mesh);
+        case GroupLine::Kind::Collect: {
+          // The archive cannot hold more meshes than it has members: a
+          // larger count is bounded by that instead of asking for memory
+          // and member lookups without end.
+          const long members = static_cast<long>(data::archiveMemberCount());
+          const int count = line.count < members ? line.count : static_cast<int>(members);
+          group.meshes.reserve(count);
+          for (const std::string& mesh : collectNames(line.name, count)) group.meshes.add(mesh);
           break;
+        }
       }
     }
   }

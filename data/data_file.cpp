@@ -4,7 +4,10 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "data/load_problems.h"
 #include "data/rar_archive.h"
+#include "data/rar_member_index.h"
+#include "data/rar_source.h"
 
 namespace data {
 
@@ -18,6 +21,13 @@ std::string& archivePathStorage() {
 const std::string& archivePath() { return archivePathStorage(); }
 void setArchivePath(const std::string& path) { archivePathStorage() = path; }
 
+std::uint32_t archiveMemberCount() {
+  RarSource source;
+  if (!source.openFile(archivePath())) return 0;
+  const std::shared_ptr<const RarMemberIndex> index = memberIndexFor(source);
+  return index ? static_cast<std::uint32_t>(index->members.size()) : 0;
+}
+
 DataFile::~DataFile() { release(); }
 
 bool DataFile::open(const std::string& name) {
@@ -26,7 +36,11 @@ bool DataFile::open(const std::string& name) {
   size_ = 0;
   std::uint8_t* bytes = nullptr;
   std::uint32_t length = 0;
-  if (!RarArchive::extract(&bytes, &length, name.c_str(), archivePath().c_str(), "")) return false;
+  const RarStatus status = RarArchive::extractMember(archivePath(), name, &bytes, &length);
+  if (status != RarStatus::Ok) {
+    loadProblems().memberFailed(name, status);
+    return false;
+  }
   buffer_ = bytes;
   size_ = length;
   return true;

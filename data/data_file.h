@@ -58,4 +58,8 @@ class DataFile {
 const std::string& archivePath();
 void setArchivePath(const std::string& path);
 
+// How many members the archive lists (0 when it cannot be read): a bound for
+// counts that content files give.
+std::uint32_t archiveMemberCount();
+
 }  // namespace data

@@ -16,6 +16,7 @@
 #include <jpeglib.h>
 
 #include "data/data_file.h"
+#include "data/load_problems.h"
 #include "platform/platform.h"
 
 namespace data {
@@ -96,6 +97,10 @@ bool decodeWith(Decoder& decoder, std::uint64_t maxPixels, Image& image, std::ve
   jpeg_create_decompress(&info);
   info.src = &decoder.source.standard;
   if (jpeg_read_header(&info, TRUE) != JPEG_HEADER_OK) return false;
+  // The header's size, checked before the decoder allocates anything for it.
+  if (info.image_width > kMaxPictureSide || info.image_height > kMaxPictureSide ||
+      static_cast<std::uint64_t>(info.image_width) * info.image_height > maxPixels)
+    return false;
   if (!jpeg_start_decompress(&info)) return false;
 
   const std::uint64_t width = info.output_width;
@@ -149,7 +154,8 @@ bool decodeJpeg(const std::uint8_t* bytes, std::size_t size, Image& image, std::
 bool loadJpeg(const std::string& name, Image& image) {
   DataFile file;
   if (!file.open(name)) {
-    platform::showMessageBox("ARCH:Can't load JPG file: " + name, "Error");
+    // While the scene loads, the run says this once with every other failure.
+    if (!loadProblems().collecting()) platform::showMessageBox(missingPictureText(name), "Error");
     return false;
   }
   return decodeJpeg(file.data(), file.size(), image);

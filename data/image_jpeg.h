@@ -23,8 +23,13 @@ struct Image {
 
 constexpr std::uint64_t kAnyPixelCount = std::numeric_limits<std::uint64_t>::max();
 
+// No picture is decoded wider or taller than this: a damaged header cannot
+// make the loader allocate more than 8192 × 8192 pixels.
+constexpr std::uint32_t kMaxPictureSide = 8192;
+
 // Decodes a whole JPEG file held in memory. False when libjpeg meets a fatal
-// error, when the picture has more than maxPixels pixels, or when its pixels
+// error, when the picture is wider or taller than kMaxPictureSide or has more
+// than maxPixels pixels (both checked before anything is allocated), or when its pixels
 // would not fit the record's 32-bit sizes; `image` is then left as it was.
 // Data that ends early is decoded as far as it goes, never read past.
 bool decodeJpeg(const std::uint8_t* bytes, std::size_t size, Image& image,

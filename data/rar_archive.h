@@ -17,17 +17,29 @@ namespace data {
 
 enum class RarStatus {
   Ok,
-  CannotOpen,          // the archive file cannot be opened
+  ArchiveMissing,      // the archive file does not exist
+  PermissionDenied,    // the archive file may not be read
+  ArchiveIsFolder,     // a folder stands where the archive should be
+  NotRegularFile,      // a FIFO, a device or the like: refused unread
+  CannotOpen,          // the archive file cannot be opened for another reason
   NotArchive,          // marker or main header missing or broken
-  NotFound,            // no member of that name before the walk ends
+  NotFound,            // no member of that name in an archive that is whole
+  ArchiveDamaged,      // no member of that name before the archive's damage
   UnsupportedVersion,  // version needed to unpack outside 13–20
   Encrypted,           // encrypted member (decryption is not supported)
-  Damaged,             // CRC mismatch, or packed data that cannot give the member
+  DataEndedEarly,      // the packed data ends before the member is complete
+  CrcMismatch,         // the unpacked bytes do not match the stored CRC-32
+  Damaged,             // packed data that cannot give the member
   NoMemory,
 };
 
 // A short English phrase for messages ("CRC mismatch", "member not found" ...).
 const char* rarStatusText(RarStatus status);
+// The status for an archive file that could not be opened.
+RarStatus rarStatusForOpenError(RarOpenError error);
+// True for the statuses that concern the archive file as a whole rather
+// than one member.
+bool rarStatusIsArchiveWide(RarStatus status);
 
 class RarArchive {
  public:
@@ -51,6 +63,10 @@ class RarArchive {
                                  std::uint32_t* length);
   static RarStatus extractMember(const std::string& archivePath, const std::string& memberName,
                                  std::uint8_t** output, std::uint32_t* length);
+
+  // Drops what consecutive extractions from a solid archive keep (the
+  // decoder state and the members decoded on the way to others).
+  static void releaseSolidCache();
 };
 
 // Unpacks members of one archive one after the other. In a solid archive
@@ -60,6 +76,8 @@ class RarArchive {
 class RarMemberDecoder {
  public:
   RarMemberDecoder(RarSource& source, const RarMemberIndex& index);
+  // Reads from another opened copy of the same archive from now on.
+  void setSource(RarSource& source) { source_ = &source; }
   virtual ~RarMemberDecoder();
 
   // Encryption counts as on for encrypted members when a password is given
@@ -77,7 +95,7 @@ class RarMemberDecoder {
   RarStatus unpackCompressed(const RarMemberEntry& member, bool keep, std::uint8_t** output,
                              std::uint32_t* produced);
 
-  RarSource& source_;
+  RarSource* source_;
   const RarMemberIndex& index_;
   std::unique_ptr<RarDecompressor> decompressor_;
   bool passwordGiven_ = false;

@@ -23,6 +23,7 @@ constexpr std::size_t kBlockBytes = 64 * 1024;
 constexpr std::uint32_t kMaxMatch = 257;  // encodable at every distance
 constexpr int kDistanceOffset = rar::kMainSymbols;                          // 298
 constexpr int kRepeatOffset = rar::kMainSymbols + rar::kDistanceSymbols;    // 346
+constexpr std::size_t kTrailingBytes = 4;  // zero bytes behind a member's tables for the next one
 constexpr int kLiteralBits = 8;  // what a literal is assumed to cost while parsing
 
 int lengthSlot(std::uint32_t value) {  // value 0–255
@@ -246,6 +247,7 @@ class StreamPacker {
 
   void writeTables(BitOutput& out, Block& block);
   void writeSwitch(BitOutput& out, const Block& block) const;
+  void writeLookAheadPadding(BitOutput& out, const Block& block) const;
   void writeCodes(BitOutput& out, const Block& block) const;
 
   RarMultimedia multimedia_;
@@ -536,8 +538,32 @@ void StreamPacker::emit(PlannedMember& member, PlannedMember* next, std::vector<
   if (next != nullptr && next->continues && !next->blocks.empty()) {
     writeSwitch(out, member.blocks.back());
     writeTables(out, next->blocks.front());
+    out.finish();
+    // Readers that fetch a few bytes ahead of what they decode must not run
+    // out of packed data before the member is done; nothing reads these.
+    packed.insert(packed.end(), kTrailingBytes, 0);
+  } else if (!member.blocks.empty()) {
+    writeLookAheadPadding(out, member.blocks.back());
   }
   out.finish();
+}
+
+void StreamPacker::writeLookAheadPadding(BitOutput& out, const Block& block) const {
+  // Readers that fetch a few bytes ahead of what they decode must not run out
+  // of packed data before the member is done, so at least four bytes follow
+  // the last code. After the last code a decoder also looks at the next
+  // symbol, and reads new tables if it is the table switch: padding made of
+  // a code that is not the switch keeps that look-ahead harmless.
+  const int first = block.audio ? block.endChannel() * rar::kAudioSymbols : 0;
+  const int count = block.audio ? rar::kAudioSymbols : rar::kMainSymbols;
+  const int switchSymbol = block.audio ? rar::kAudioNewTables : rar::kSymbolNewTables;
+  for (int symbol = 0; symbol < count; ++symbol) {
+    const int position = first + symbol;
+    const int length = block.lengths[static_cast<std::size_t>(position)];
+    if (symbol == switchSymbol || length == 0) continue;
+    for (int bits = 0; bits < 32; bits += length) out.put(codes_[static_cast<std::size_t>(position)], length);
+    return;
+  }
 }
 
 }  // namespace

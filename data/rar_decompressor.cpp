@@ -153,6 +153,7 @@ struct RarDecompressor::State {
   RarOutputBlock* output = nullptr;
   std::int64_t bytesToProduce = 0;
   bool damaged = false;
+  bool endedEarly = false;  // the damage is packed data that ran out
 
   std::uint32_t oldDistances[4] = {};
   std::uint32_t oldDistanceIndex = 0;
@@ -269,8 +270,11 @@ void RarDecompressor::State::copy(std::uint32_t length, std::uint32_t distance) 
   lastLength = length;
   bytesToProduce -= length;
   std::uint32_t from = (unpackPos - distance) & rar::kWindowMask;
-  if (distance >= length && from + length <= rar::kWindowSize && unpackPos + length <= rar::kWindowSize) {
-    // Source and destination neither overlap nor wrap.
+  // Source and destination neither overlap nor wrap: the source lies at
+  // least `length` bytes behind the destination, and (when it is reached by
+  // wrapping round the window) at least `length` bytes ahead of it.
+  if (distance >= length && rar::kWindowSize - distance >= length && from + length <= rar::kWindowSize &&
+      unpackPos + length <= rar::kWindowSize) {
     std::memcpy(window + unpackPos, window + from, length);
     unpackPos = (unpackPos + length) & rar::kWindowMask;
     return;
@@ -287,7 +291,7 @@ void RarDecompressor::State::decodeLoop() {
     unpackPos &= rar::kWindowMask;
     input.refillIfPast(kSymbolRefillAt);
     if (input.overrun()) {
-      damaged = true;
+      damaged = endedEarly = true;
       return;
     }
     if (((writePos - unpackPos) & rar::kWindowMask) < kFlushMargin && writePos != unpackPos) {
@@ -300,6 +304,7 @@ void RarDecompressor::State::decodeLoop() {
       if (symbol == rar::kAudioNewTables) {
         if (!readTables()) {
           damaged = true;
+          endedEarly = input.overrun();
           return;
         }
         if (!audioMode) ++stats.audioToLz;
@@ -336,6 +341,7 @@ void RarDecompressor::State::decodeLoop() {
     } else if (symbol == rar::kSymbolNewTables) {
       if (!readTables()) {
         damaged = true;
+        endedEarly = input.overrun();
         return;
       }
       if (audioMode) ++stats.lzToAudio;
@@ -395,17 +401,25 @@ RarDecodeResult RarDecompressor::unpack(RarSource& source, std::uint32_t packedS
   if (state_ == nullptr && !allocate()) return RarDecodeResult::NoMemory;
   State& s = *state_;
   s.output = output;
-  s.damaged = false;
+  s.damaged = s.endedEarly = false;
+  if (unpackedSize == 0) {
+    // Nothing to produce: the packed data is not needed, and an empty
+    // member with no packed data at all is sound.
+    if (!continuesState) s.resetState();
+    s.windowClean = false;
+    return RarDecodeResult::Ok;
+  }
   s.input.start(source, packedSize);
   if (!continuesState) {
     s.resetState();
     if (!s.readTables()) s.damaged = true;
+    if (s.damaged && s.input.overrun()) s.endedEarly = true;
   }
   s.windowClean = false;  // from here on the window is written
   s.bytesToProduce = static_cast<std::int64_t>(unpackedSize) - 1;
   if (!s.damaged) s.decodeLoop();
   // The last codes must lie inside the packed data too.
-  if (s.input.overrun()) s.damaged = true;
+  if (s.input.overrun()) s.damaged = s.endedEarly = true;
 
   if (!s.damaged) {
     // Tables for a member that continues this state may follow the last code.
@@ -422,7 +436,8 @@ RarDecodeResult RarDecompressor::unpack(RarSource& source, std::uint32_t packedS
   s.writePos = s.unpackPos;
   s.output = nullptr;
   if (output != nullptr && output->outOfMemory()) return RarDecodeResult::NoMemory;
-  return s.damaged ? RarDecodeResult::Damaged : RarDecodeResult::Ok;
+  if (!s.damaged) return RarDecodeResult::Ok;
+  return s.endedEarly ? RarDecodeResult::EndedEarly : RarDecodeResult::Damaged;
 }
 
 }  // namespace data

@@ -40,7 +40,8 @@ class RarOutputBlock {
 
 enum class RarDecodeResult {
   Ok,        // the member's stated size was produced
-  Damaged,   // packed data ran out, or the codes asked for more than the size
+  EndedEarly,  // the packed data ended before the member was complete
+  Damaged,     // broken tables, or codes that ask for more than the size
   NoMemory,
 };
 

@@ -1,11 +1,12 @@
 // Positioned reads over an archive file or an archive in memory.
 #include "data/rar_source.h"
 
-#include <sys/stat.h>
-
+#include <cerrno>
 #include <cstring>
 #include <ctime>
 #include <string>
+
+#include "data/posix_files.h"
 
 namespace data {
 namespace {
@@ -32,14 +33,48 @@ RarSource::~RarSource() {
   if (file_ != nullptr) std::fclose(file_);
 }
 
+const char* rarOpenErrorText(RarOpenError error) {
+  switch (error) {
+    case RarOpenError::None: return "ok";
+    case RarOpenError::Missing: return "no such file";
+    case RarOpenError::PermissionDenied: return "permission denied";
+    case RarOpenError::Folder: return "a folder, not an archive";
+    case RarOpenError::NotRegularFile: return "not a regular file";
+    case RarOpenError::Unreadable: return "cannot be read";
+  }
+  return "cannot be read";
+}
+
 bool RarSource::openFile(const std::string& path) {
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (file == nullptr) return false;
-  struct stat info {};
-  if (fstat(fileno(file), &info) != 0 || !S_ISREG(info.st_mode)) {
-    std::fclose(file);
+  if (file_ != nullptr) std::fclose(file_);
+  file_ = nullptr;
+  memory_ = nullptr;
+  size_ = position_ = filePosition_ = 0;
+  // Non-blocking, so that opening a FIFO does not wait for a writer; the
+  // flag is dropped again once the file is known to be a regular file.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
+    openError_ = errno == ENOENT || errno == ENOTDIR ? RarOpenError::Missing
+                 : errno == EACCES || errno == EPERM ? RarOpenError::PermissionDenied
+                 : errno == EISDIR                   ? RarOpenError::Folder
+                                                     : RarOpenError::Unreadable;
     return false;
   }
+  struct stat info {};
+  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    openError_ = S_ISDIR(info.st_mode) ? RarOpenError::Folder : RarOpenError::NotRegularFile;
+    ::close(fd);
+    return false;
+  }
+  const int flags = fcntl(fd, F_GETFL);
+  if (flags != -1) fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+  std::FILE* file = fdopen(fd, "rb");
+  if (file == nullptr) {
+    openError_ = RarOpenError::Unreadable;
+    ::close(fd);
+    return false;
+  }
+  openError_ = RarOpenError::None;
   file_ = file;
   size_ = static_cast<std::uint64_t>(info.st_size);
   position_ = 0;

@@ -10,6 +10,9 @@
 
 namespace data {
 
+// Why an archive file could not be opened.
+enum class RarOpenError { None, Missing, PermissionDenied, Folder, NotRegularFile, Unreadable };
+
 class RarSource {
  public:
   RarSource() = default;
@@ -17,8 +20,11 @@ class RarSource {
   RarSource(const RarSource&) = delete;
   RarSource& operator=(const RarSource&) = delete;
 
-  // Opens a file for reading as raw bytes; false when it cannot be opened.
+  // Opens a regular file for reading as raw bytes; false when it cannot be
+  // opened (openError() says why). A FIFO, a device or a folder is refused
+  // without blocking and without reading from it.
   bool openFile(const std::string& path);
+  RarOpenError openError() const { return openError_; }
   // Reads from caller-owned memory that outlives this object.
   void openMemory(const std::uint8_t* bytes, std::size_t size);
 
@@ -43,6 +49,10 @@ class RarSource {
   std::uint64_t position_ = 0;
   std::uint64_t filePosition_ = 0;  // where the stdio stream stands
   std::string identity_;
+  RarOpenError openError_ = RarOpenError::None;
 };
+
+// A short English phrase for an open error ("no such file" ...).
+const char* rarOpenErrorText(RarOpenError error);
 
 }  // namespace data

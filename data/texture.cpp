@@ -9,6 +9,8 @@
 #include <GL/glext.h>
 #include <GL/glu.h>
 
+#include <vector>
+
 #include "data/image_jpeg.h"
 #include "data/image_tga.h"
 
@@ -124,13 +126,24 @@ void CubeMap::loadFaces(const std::string& baseName) {
   glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_GENERATE_MIPMAP_SGIS, GL_TRUE);
 
-  for (const Face& face : kFaces) {
-    Image image;
-    if (!loadJpeg(kTextureFolder + baseName + face.suffix, image)) continue;
-    const PixelFormat format = jpegFormat(image);
-    if (format.components == 0) continue;
-    glTexImage2D(face.target, 0, GL_RGB, image.width, image.height, 0, format.format, GL_UNSIGNED_BYTE,
-                 image.pixels.data());
+  // The driver is only ever given a complete cube map: six square faces of
+  // one size and format. A face that is missing, undecodable or of another
+  // size than the first good face is replaced by a neutral grey face.
+  Image faces[6];
+  bool usable[6] = {};
+  int size = 0;
+  for (int k = 0; k < 6; ++k) {
+    if (!loadJpeg(kTextureFolder + baseName + kFaces[k].suffix, faces[k])) continue;
+    const Image& image = faces[k];
+    if (image.components() != 3 || image.width <= 0 || image.width != image.height) continue;
+    if (size == 0) size = image.width;
+    usable[k] = image.width == size;
+  }
+  if (size == 0) size = 1;
+  const std::vector<std::uint8_t> neutral(static_cast<std::size_t>(size) * size * 3, 128);
+  for (int k = 0; k < 6; ++k) {
+    const std::uint8_t* pixels = usable[k] ? faces[k].pixels.data() : neutral.data();
+    glTexImage2D(kFaces[k].target, 0, GL_RGB, size, size, 0, GL_RGB, GL_UNSIGNED_BYTE, pixels);
   }
   glDisable(GL_TEXTURE_CUBE_MAP);
 }

@@ -1,6 +1,6 @@
 // JPEG loader: libjpeg's fatal errors must end the decode cleanly, and no
-// input may be read past its end. Pictures are capped at 4 megapixels to
-// keep each run short.
+// input may be read past its end. Pictures are capped by the loader's own
+// limit (kMaxPictureSide), so the fuzzer reaches the real bound.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -13,7 +13,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
   std::uint8_t* copy = static_cast<std::uint8_t*>(std::malloc(size ? size : 1));
   if (size) std::memcpy(copy, bytes, size);
   data::Image image;
-  const bool ok = data::decodeJpeg(copy, size, image, std::uint64_t(1) << 22);
+  const bool ok = data::decodeJpeg(copy, size, image);
   std::free(copy);
   if (!ok) {
     if (!image.pixels.empty()) __builtin_trap();

@@ -29,6 +29,15 @@ bool changeDirectory(const std::string& folder);
 // Folder for per-user configuration: $XDG_CONFIG_HOME, else $HOME/.config.
 std::string userConfigFolder();
 
+// From the first call on, a request from outside to end the program (SIGTERM,
+// SIGINT) no longer ends it at once: pollMessage delivers it as a Close
+// message and a message box being shown is taken down. Called by the back end
+// itself when the window system starts.
+void catchTerminationRequests();
+
+// True once such a request has arrived.
+bool terminationRequested();
+
 // ------------------------------------------------------------------- time
 
 // High-resolution monotonic counter and its ticks per second.
@@ -45,10 +54,17 @@ LocalTime localTime();
 
 // ---------------------------------------------------------- message boxes
 
-// Shows a modal message box with one OK button and writes the same text to
-// stderr. Returns when the user has dismissed it — at once where no display
-// is available or VELTRANO_NO_MESSAGE_BOXES is set (unattended runs).
+// Writes the text once to stderr ("veltrano: text", the caption before the
+// text unless it is the program's name) and shows a modal message box with
+// one OK button. Returns when the user has dismissed it, or at once where no
+// display is available, the run is unattended (below) or
+// VELTRANO_NO_MESSAGE_BOXES is set. The box ends with the program: a
+// termination request or the program's death takes it down.
 void showMessageBox(const std::string& text, const std::string& caption);
+
+// An unattended run (one that writes a picture, bench or trace file, or ends
+// by itself) shows no message boxes: their text goes to stderr only.
+void setUnattended(bool unattended);
 
 // --------------------------------------------------------------- displays
 
@@ -79,6 +95,10 @@ struct DisplayDevice {
   std::uintptr_t monitor = 0;
 };
 
+// True when the window system can be reached; otherwise `problem` says why,
+// in a sentence for the user ("no display: DISPLAY is not set").
+bool displayReachable(std::string& problem);
+
 // The display devices in the order the system lists them.
 std::vector<DisplayDevice> displayDevices();
 
@@ -106,7 +126,16 @@ struct WindowRequest {
   DisplayMode mode;          // requested full-screen mode (0 × 0 = desktop's)
   bool resizable = false;    // an ordinary desktop window (--window)
   Window embedInto = 0;      // draw into this foreign window instead (xscreensaver)
+  bool grabInput = false;    // take the keyboard and the pointer while shown
+  // The window's icon, RGBA rows top first; empty for none (back ends with
+  // an icon of their own ignore it).
+  int iconWidth = 0, iconHeight = 0;
+  std::vector<std::uint8_t> iconRgba;
 };
+
+// True when `foreign` names an existing window of the window system (a host
+// window given on the command line).
+bool windowExists(Window foreign);
 
 // The root window of the default screen (for drawing on the desktop itself);
 // 0 when there is no display.
@@ -118,7 +147,8 @@ Window createWindow(const WindowRequest& request);
 // Shows the window and raises it; `focus` gives it the keyboard focus.
 void showWindow(Window window, bool focus);
 
-// Destroys the window; full-screen mode changes made for it are undone.
+// Destroys the window; full-screen mode changes made for it are undone. An
+// embedded run's host window is left alone.
 void destroyWindow(Window window);
 
 // Size of the window's drawable area in pixels (HiDPI aware).
@@ -136,7 +166,7 @@ enum class MessageType {
   MiddleButtonDown,
   Wheel,
   MouseMove,      // x, y: pointer position in the window's client area
-  Close,          // the user or the system asked the window to close
+  Close,          // the user or the system asked the window (or the program) to close
   Quit,           // the run is to end (posted by postQuit)
 };
 
@@ -188,12 +218,22 @@ struct GammaRamp {
   std::uint16_t blue[256];
 };
 
-// Reads the current ramp of the display showing `window`. False when the
+// Reads the current ramp of the output(s) showing `window`. False when the
 // display has none or it cannot be read.
 bool getGammaRamp(Window window, GammaRamp& ramp);
 
-// Sets the ramp of the display showing `window`. False when refused.
+// Sets the ramp of every output showing `window`. False when refused.
+// Setting the very ramp getGammaRamp returned puts back exactly what the
+// outputs had, even where their ramps have more than 256 entries.
 bool setGammaRamp(Window window, const GammaRamp& ramp);
+
+// ------------------------------------------------------------------- sound
+
+// Claims the sound output of this display for this process, for the rest of
+// its life. Several instances may run on one display (one per monitor, as
+// xscreensaver starts them); only the first to claim plays, the others run
+// silent. True when this process holds the claim.
+bool claimDisplaySound();
 
 // --------------------------------------------------------------- web pages
 

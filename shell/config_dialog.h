@@ -7,8 +7,9 @@
 namespace shell {
 
 // Shows the dialog modally on the process-wide settings and returns when it
-// closes. `parentWindow` is the host's window number (0: none); the dialog
-// stays above that window where the window system allows it.
-void runConfigDialog(std::uint32_t parentWindow);
+// closes: 0 after OK or Cancel, 1 when the dialog cannot be shown.
+// `parentWindow` is the host's window number (0: none); the dialog stays
+// above that window where the window system allows it.
+int runConfigDialog(std::uint32_t parentWindow);
 
 }  // namespace shell

@@ -3,15 +3,34 @@
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 
 #include "shell/settings.h"
 #include "shell/settings_store.h"
 
 namespace shell {
+namespace {
+
+// A file named on the command line is the user's: relative to the folder
+// the program was started in, not to the data folder it moves to.
+void anchorToStartFolder(std::string& path) {
+  if (path.empty()) return;
+  std::error_code error;
+  const std::filesystem::path absolute = std::filesystem::absolute(path, error);
+  if (!error) path = absolute.string();
+}
+
+int fail(const std::string& message) {
+  std::fprintf(stderr, "veltrano: %s\n", message.c_str());
+  return 1;
+}
+
+}  // namespace
 
 int runEntry(const std::vector<std::string>& argv, const Jobs& jobs) {
   SaverApp app;
-  const LinuxOptions options = parseLinuxOptions(argv);
+  LinuxOptions options = parseLinuxOptions(argv);
   if (!options.error.empty()) {
     std::fprintf(stderr, "veltrano: %s\n%s", options.error.c_str(), usageText().c_str());
     return 2;
@@ -20,12 +39,26 @@ int runEntry(const std::vector<std::string>& argv, const Jobs& jobs) {
     std::fputs(usageText().c_str(), stdout);
     return 0;
   }
+  anchorToStartFolder(options.screenshotPath);
+  anchorToStartFolder(options.benchPath);
+  anchorToStartFolder(options.tracePath);
+  // Runs that record something or end by themselves are used unattended.
+  platform::setUnattended(options.unattended());
 
   const CommandLineChoice choice = parseCommandLine(joinCommandLine(options.rest));
   app.runMode = options.selectsSaver() ? RunMode::Saver : choice.runMode;
   app.parentWindow = choice.parentWindow;
 
-  loadSettings();
+  // Every mode needs the window system; without it there is nothing to show.
+  std::string problem;
+  if (!platform::displayReachable(problem)) return fail(problem);
+  if (options.windowId != 0 && !platform::windowExists(static_cast<platform::Window>(options.windowId))) {
+    char number[32];
+    std::snprintf(number, sizeof number, "0x%llx", static_cast<unsigned long long>(options.windowId));
+    return fail(std::string("-window-id ") + number + ": there is no such window");
+  }
+
+  if (!loadSettings(problem)) return fail(problem);
   enumerateMonitors(app);
 
   Settings& s = settings();
@@ -37,9 +70,15 @@ int runEntry(const std::vector<std::string>& argv, const Jobs& jobs) {
   }
 
   // The installation folder becomes the current directory: data.rar and
-  // every other relative name are found there. A failure is ignored.
-  const std::string folder = options.dataFolder.empty() ? std::string(s.Path) : options.dataFolder;
-  platform::changeDirectory(folder);
+  // every other relative name are found there. The saver refuses a folder it
+  // cannot enter rather than read whatever data.rar the current folder holds;
+  // the dialog and the preview go on without their pictures.
+  const bool fromOption = !options.dataFolder.empty();
+  const std::string folder = fromOption ? options.dataFolder : std::string(s.Path);
+  if (!platform::changeDirectory(folder) && app.runMode == RunMode::Saver) {
+    return fail("cannot open the data folder \"" + folder + "\" (" +
+                (fromOption ? std::string("given by --data") : "the Path setting in " + settingsFilePath()) + ")");
+  }
 
   switch (app.runMode) {
     case RunMode::Saver:

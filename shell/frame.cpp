@@ -5,6 +5,9 @@
 
 #include <GL/gl.h>
 
+#include <cstdint>
+#include <vector>
+
 #include "anim/camera_director.h"
 #include "anim/frustum.h"
 #include "render/car.h"
@@ -104,14 +107,40 @@ void drawFrame(float dt, int width, int height) {
   glFlush();
 }
 
+SnapshotArea snapshotArea(int width, int height) {
+  if (width >= 532 && height >= 532) return {20, 512};
+  const int side = width < height ? width : height;
+  return {0, side < 512 ? (side > 0 ? side : 1) : 512};
+}
+
 void drawSnapshot() {
-  glViewport(20, 20, 512, 512);
+  // The 512 × 512 area at (20, 20) where the drawable holds it; in a smaller
+  // one (a preview pane, a small window) the largest square at its corner,
+  // scaled up to the texture's size.
+  const SnapshotArea area = snapshotArea(g_width, g_height);
+  glViewport(area.offset, area.offset, area.side, area.side);
   drawScene();
   render::colorWhite();
   glFlush();
   render::setTexture2D(true);
   glBindTexture(GL_TEXTURE_2D, sceneObjects().snapshotTexture);
-  glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 20, 20, 512, 512);
+  if (area.side == 512) {
+    glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, area.offset, area.offset, 512, 512);
+  } else {
+    std::vector<std::uint8_t> small(static_cast<std::size_t>(area.side) * area.side * 3);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, area.side, area.side, GL_RGB, GL_UNSIGNED_BYTE, small.data());
+    std::vector<std::uint8_t> full(512 * 512 * 3);
+    for (int y = 0; y < 512; ++y) {
+      const int sy = y * area.side / 512;
+      for (int x = 0; x < 512; ++x) {
+        const int sx = x * area.side / 512;
+        for (int c = 0; c < 3; ++c) full[(y * 512 + x) * 3 + c] = small[(sy * area.side + sx) * 3 + c];
+      }
+    }
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 512, 512, GL_RGB, GL_UNSIGNED_BYTE, full.data());
+  }
   glViewport(0, 0, g_width, g_height);
 }
 

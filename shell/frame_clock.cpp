@@ -6,6 +6,10 @@
 
 namespace shell {
 
+float boundedFrameTime(double seconds) {
+  return seconds < kLongestFrameSeconds ? static_cast<float>(seconds) : kLongestFrameSeconds;
+}
+
 FrameTimer::FrameTimer() {
   const std::int64_t frequency = platform::performanceFrequency();
   secondsPerTick_ = frequency > 0 ? 1.0 / static_cast<double>(frequency) : 0.0;

@@ -6,6 +6,14 @@
 
 namespace shell {
 
+// The most one frame may advance the race, the camera and the clocks, in
+// seconds: after a stall (a suspended machine, a stopped process) the cars
+// go on from where they were instead of leaving their racing lines.
+constexpr float kLongestFrameSeconds = 0.25f;
+
+// A measured frame time as the frame advances by: at most kLongestFrameSeconds.
+float boundedFrameTime(double seconds);
+
 // Seconds between readings of the high-resolution counter.
 class FrameTimer {
  public:

@@ -1,8 +1,10 @@
 // Parsing of the Linux front end's options; see linux_options.h.
 #include "shell/linux_options.h"
 
+#include "shell/frame_clock.h"
 #include "shell/settings.h"
 
+#include <cctype>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -11,7 +13,9 @@ namespace shell {
 namespace {
 
 bool parseUnsigned(const std::string& text, std::uint64_t max, std::uint64_t& value) {
-  if (text.empty() || text[0] == '-' || text[0] == '+') return false;
+  // Digits only from the first character: strtoull would skip blanks and
+  // wrap a minus sign round (" -1" becoming the largest number).
+  if (text.empty() || !std::isdigit(static_cast<unsigned char>(text[0]))) return false;
   errno = 0;
   char* end = nullptr;
   const unsigned long long v = std::strtoull(text.c_str(), &end, 0);  // decimal or 0x hex
@@ -24,7 +28,9 @@ bool parseSeconds(const std::string& text, float& value) {
   errno = 0;
   char* end = nullptr;
   const double v = std::strtod(text.c_str(), &end);
-  if (text.empty() || errno == ERANGE || *end != '\0' || !std::isfinite(v) || v < 0 || v > 3600) return false;
+  if (text.empty() || errno == ERANGE || *end != '\0' || !std::isfinite(v) || v < 0 || v > kLongestFrameSeconds) {
+    return false;
+  }
   value = static_cast<float>(v);
   return true;
 }
@@ -39,6 +45,11 @@ bool parseSize(const std::string& text, int& width, int& height) {
   width = static_cast<int>(w);
   height = static_cast<int>(h);
   return true;
+}
+
+// A word that is meant as a window size: it starts with a digit.
+bool looksLikeSize(const std::string& text) {
+  return !text.empty() && std::isdigit(static_cast<unsigned char>(text[0]));
 }
 
 // "on" or "off" as 1 or 0; -1 for anything else.
@@ -66,6 +77,9 @@ LinuxOptions parseLinuxOptions(const std::vector<std::string>& argv) {
     std::string arg = argv[i];
     std::string value;
     bool hasInlineValue = false;
+    // Screen-saver programs take long options with one dash: -window and
+    // -window-id are --window and --window-id.
+    if (arg.rfind("-window", 0) == 0) arg = "-" + arg;
     if (arg.rfind("--", 0) == 0) {
       const std::size_t eq = arg.find('=');
       if (eq != std::string::npos) {
@@ -88,14 +102,23 @@ LinuxOptions parseLinuxOptions(const std::vector<std::string>& argv) {
     std::uint64_t n = 0;
     if (arg == "-root" || arg == "--root") {
       o.root = true;
-    } else if (arg == "-window-id" || arg == "--window-id") {
-      if (!takeValue(v) || !parseUnsigned(v, UINT64_MAX, n) || n == 0) o.error = "-window-id needs a window number";
+    } else if (arg == "--window-id") {
+      if (!takeValue(v) || !parseUnsigned(v, UINT32_MAX, n) || n == 0) {
+        o.error = "-window-id needs a window number (decimal or 0x hex)";
+      }
       o.windowId = n;
     } else if (arg == "-fps" || arg == "--fps") {
       o.showFps = true;
     } else if (arg == "--window") {
       o.window = true;
-      if (hasInlineValue && !parseSize(value, o.windowWidth, o.windowHeight)) o.error = "--window takes WIDTHxHEIGHT";
+      // The size inline (--window=640x480) or as the next word (--window 640x480).
+      if (!hasInlineValue && i + 1 < argv.size() && looksLikeSize(argv[i + 1])) {
+        value = argv[++i];
+        hasInlineValue = true;
+      }
+      if (hasInlineValue && !parseSize(value, o.windowWidth, o.windowHeight)) {
+        o.error = "--window takes WIDTHxHEIGHT, such as 640x480";
+      }
     } else if (arg == "--data") {
       if (!takeValue(o.dataFolder) || o.dataFolder.empty()) o.error = "--data needs a folder";
     } else if (arg == "--seed") {
@@ -103,7 +126,7 @@ LinuxOptions parseLinuxOptions(const std::vector<std::string>& argv) {
       o.hasSeed = true;
       o.seed = static_cast<std::uint32_t>(n);
     } else if (arg == "--fixed-dt") {
-      if (!takeValue(v) || !parseSeconds(v, o.fixedDt)) o.error = "--fixed-dt needs seconds from 0 to 3600";
+      if (!takeValue(v) || !parseSeconds(v, o.fixedDt)) o.error = "--fixed-dt needs seconds from 0 to 0.25";
       o.hasFixedDt = true;
     } else if (arg == "--frames") {
       if (!takeValue(v) || !parseUnsigned(v, 1000000000, n) || n == 0) o.error = "--frames needs a positive number";
@@ -149,10 +172,12 @@ std::string usageText() {
          "  -root           draw into $XSCREENSAVER_WINDOW, else the root window\n"
          "  -window-id ID   draw into window ID (decimal or 0x hex)\n"
          "  -fps            show the frame rate for this run\n"
-         "  --window[=WxH]  run the saver in an ordinary window (default 800x600)\n"
+         "  --window[=WxH]  run the saver in an ordinary window (default 800x600);\n"
+         "                  also -window, and --window WxH\n"
          "  --data DIR      the folder holding data.rar, for this run\n"
          "  --seed N        seed the random generator with N (reproducible races)\n"
-         "  --fixed-dt S    advance every frame by S seconds instead of the measured time\n"
+         "  --fixed-dt S    advance every frame by S seconds (0 to 0.25) instead of the\n"
+         "                  measured time, which is itself taken as 0.25 s at most\n"
          "  --frames N      end after N frames\n"
          "  --screenshot F  write the last frame to F as PNG\n"
          "  --bench F       write load and frame timings to F as JSON\n"
@@ -163,6 +188,10 @@ std::string usageText() {
          "  --volume=N      sound volume 0..100 for this run\n"
          "  --vsync=on|off  wait for the vertical blank for this run\n"
          "  --help          show this text\n"
+         "\n"
+         "Runs that write a file (--screenshot, --bench, --trace) or end by themselves\n"
+         "(--frames) show no message boxes; their messages go to stderr only. So do all\n"
+         "runs when the environment variable VELTRANO_NO_MESSAGE_BOXES is set (not 0).\n"
          "\n"
          "Settings: $XDG_CONFIG_HOME/Korvessa/Veltrano.conf (~/.config when unset).\n";
 }

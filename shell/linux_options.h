@@ -40,6 +40,10 @@ struct LinuxOptions {
 
   // Any of -root, -window-id or --window selects the saver run.
   bool selectsSaver() const { return root || windowId != 0 || window; }
+  // A run that records a file or ends by itself: nobody may be watching.
+  bool unattended() const {
+    return frames > 0 || !screenshotPath.empty() || !benchPath.empty() || !tracePath.empty();
+  }
 };
 
 struct Settings;

@@ -22,6 +22,17 @@ struct RgbPicture {
 // Reads a PNG file. False (picture emptied) when it is missing or unreadable.
 bool readPngPicture(const std::string& path, RgbPicture& picture);
 
+// Decoded pixels with alpha, top row first, 4 bytes (R, G, B, A) per pixel.
+struct RgbaPicture {
+  int width = 0;
+  int height = 0;
+  std::vector<std::uint8_t> rgba;
+};
+
+// The program's icon (64 × 64), from the icon theme folder installed beside
+// the program (../share/icons/hicolor). False when it is not there.
+bool loadIconPicture(RgbaPicture& picture);
+
 // Reads one of our pictures from the data folder (the Path setting; the
 // current directory when it is empty).
 bool loadResourcePicture(const char* fileName, RgbPicture& picture);

@@ -5,16 +5,28 @@
 #include <png.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 namespace shell {
 
 namespace {
 
-// Writes the rows (GL order, bottom up) as a PNG; false on a libpng error.
-bool encodePng(std::FILE* file, const std::vector<std::uint8_t>& pixels, int width, int height) {
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+// libpng's words for a failure, kept for our own message instead of being
+// printed by libpng itself.
+void onPngError(png_structp png, png_const_charp message) {
+  *static_cast<std::string*>(png_get_error_ptr(png)) = message ? message : "libpng error";
+  png_longjmp(png, 1);
+}
+void onPngWarning(png_structp, png_const_charp) {}
+
+// Writes the rows (GL order, bottom up) as a PNG; false on a libpng error,
+// with its text in `problem`.
+bool encodePng(std::FILE* file, const std::vector<std::uint8_t>& pixels, int width, int height,
+               std::string& problem) {
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &problem, onPngError, onPngWarning);
   if (!png) return false;
   png_infop info = png_create_info_struct(png);
   if (!info || setjmp(png_jmpbuf(png))) {
@@ -35,22 +47,99 @@ bool encodePng(std::FILE* file, const std::vector<std::uint8_t>& pixels, int wid
 
 }  // namespace
 
-bool writeScreenshot(const std::string& path, int width, int height) {
-  if (width <= 0 || height <= 0) return false;
+bool writeScreenshot(std::FILE* file, int width, int height, std::string& problem) {
+  if (width <= 0 || height <= 0) {
+    problem = "the window has no pixels";
+    return false;
+  }
   std::vector<std::uint8_t> pixels(static_cast<std::size_t>(width) * height * 3);
   glFinish();
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
   glReadBuffer(GL_BACK);
   glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
+  if (!encodePng(file, pixels, width, height, problem)) return false;
+  if (std::fflush(file) != 0 || std::ferror(file)) {
+    problem = std::strerror(errno);
+    return false;
+  }
+  return true;
+}
+
+bool writeScreenshot(const std::string& path, int width, int height) {
   std::FILE* file = std::fopen(path.c_str(), "wb");
   if (!file) return false;
-  const bool ok = encodePng(file, pixels, width, height);
+  std::string problem;
+  const bool ok = writeScreenshot(file, width, height, problem);
   return std::fclose(file) == 0 && ok;
+}
+
+RunOutput::~RunOutput() {
+  std::string ignored;
+  for (File* f : {&screenshot_, &bench_, &trace_}) {
+    const bool unfinished = f->file && !f->finished && f != &trace_;
+    close(*f, ignored);
+    if (unfinished) std::remove(f->path.c_str());
+  }
+}
+
+bool RunOutput::openOne(File& file, const std::string& path, const char* mode, std::string& problem) {
+  if (path.empty()) return true;
+  file.path = path;
+  file.file = std::fopen(path.c_str(), mode);
+  if (file.file) return true;
+  problem = "cannot write " + path + ": " + std::strerror(errno);
+  return false;
+}
+
+bool RunOutput::close(File& file, std::string& problem) {
+  if (!file.file) return true;
+  const bool ok = !std::ferror(file.file) && std::fclose(file.file) == 0;
+  file.file = nullptr;
+  if (!ok) problem = "cannot write " + file.path + ": " + std::strerror(errno);
+  return ok;
+}
+
+bool RunOutput::open(const std::string& screenshotPath, const std::string& benchPath, const std::string& tracePath,
+                     std::string& problem) {
+  return openOne(screenshot_, screenshotPath, "wb", problem) && openOne(bench_, benchPath, "wb", problem) &&
+         openOne(trace_, tracePath, "wb", problem);
+}
+
+void RunOutput::traceLine(const std::string& line) {
+  if (trace_.file) std::fprintf(trace_.file, "%s\n", line.c_str());
+}
+
+bool RunOutput::writeScreenshot(int width, int height, std::string& problem) {
+  if (!screenshot_.file) return true;
+  std::string reason;
+  bool ok = shell::writeScreenshot(screenshot_.file, width, height, reason);
+  if (!ok) problem = "cannot write " + screenshot_.path + ": " + reason;
+  ok = close(screenshot_, problem) && ok;
+  screenshot_.finished = ok;
+  return ok;
+}
+
+bool RunOutput::writeBench(const BenchRecord& bench, int width, int height, std::string& problem) {
+  if (!bench_.file) return true;
+  bench.write(bench_.file, width, height);
+  const bool ok = close(bench_, problem);
+  bench_.finished = ok;
+  return ok;
+}
+
+bool RunOutput::finishTrace(std::string& problem) {
+  trace_.finished = true;
+  return close(trace_, problem);
 }
 
 bool BenchRecord::write(const std::string& path, int width, int height) const {
   std::FILE* file = std::fopen(path.c_str(), "wb");
   if (!file) return false;
+  write(file, width, height);
+  return std::fclose(file) == 0;
+}
+
+bool BenchRecord::write(std::FILE* file, int width, int height) const {
   double load = 0;
   std::fprintf(file, "{\n  \"width\": %d,\n  \"height\": %d,\n  \"load_steps\": [", width, height);
   for (std::size_t i = 0; i < steps_.size(); ++i) {
@@ -73,7 +162,7 @@ bool BenchRecord::write(const std::string& path, int width, int height) const {
                "  \"fps_mean\": %.2f\n}\n",
                load, firstFrame_, frames_.size(), percentile(0.5), percentile(0.9), percentile(0.99),
                sorted.empty() ? 0.0 : sorted.back() * 1000.0, total > 0 ? frames_.size() / total : 0.0);
-  return std::fclose(file) == 0;
+  return !std::ferror(file);
 }
 
 void JsonLine::key(const char* name) {

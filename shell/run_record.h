@@ -12,6 +12,47 @@ namespace shell {
 // and writes it as an RGB PNG. False when the file cannot be written.
 bool writeScreenshot(const std::string& path, int width, int height);
 
+// Writes the back buffer as an RGB PNG to an open file; false with the
+// reason (libpng's own words where it has some) in `problem`.
+bool writeScreenshot(std::FILE* file, int width, int height, std::string& problem);
+
+class BenchRecord;
+
+// The files a run was asked to write (--screenshot, --bench, --trace), opened
+// before the run starts so that a path that cannot be written fails at once.
+// A picture or bench file the run never got to write is removed again.
+class RunOutput {
+ public:
+  RunOutput() = default;
+  virtual ~RunOutput();
+  RunOutput(const RunOutput&) = delete;
+  RunOutput& operator=(const RunOutput&) = delete;
+
+  // Opens every file whose path is not empty. False, with the first failure
+  // in `problem` ("cannot write PATH: reason"), when one cannot be opened.
+  bool open(const std::string& screenshotPath, const std::string& benchPath, const std::string& tracePath,
+            std::string& problem);
+  bool wantsScreenshot() const { return screenshot_.file != nullptr; }
+  bool wantsBench() const { return bench_.file != nullptr; }
+  bool wantsTrace() const { return trace_.file != nullptr; }
+
+  void traceLine(const std::string& line);
+  bool writeScreenshot(int width, int height, std::string& problem);
+  bool writeBench(const BenchRecord& bench, int width, int height, std::string& problem);
+  // Closes the trace; false when its lines could not all be written.
+  bool finishTrace(std::string& problem);
+
+ private:
+  struct File {
+    std::string path;
+    std::FILE* file = nullptr;
+    bool finished = false;
+  };
+  static bool openOne(File& file, const std::string& path, const char* mode, std::string& problem);
+  static bool close(File& file, std::string& problem);
+  File screenshot_, bench_, trace_;
+};
+
 // Load-step and frame timings of one run.
 class BenchRecord {
  public:
@@ -22,6 +63,7 @@ class BenchRecord {
   // Writes {"load_steps": [...], "load_seconds", "first_frame_seconds",
   // "frames", "frame_ms": {"p50", "p90", "p99", "max"}, "fps_mean"}.
   bool write(const std::string& path, int width, int height) const;
+  bool write(std::FILE* file, int width, int height) const;  // leaves the file open
 
  private:
   struct Step {

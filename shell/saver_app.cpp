@@ -34,10 +34,13 @@ void enumerateMonitors(SaverApp& app) {
     copyName(record.adapterName, device.adapterName);
     copyName(record.monitorName, device.monitorName);
     if (device.attachedToDesktop) {
-      const int left = device.primary ? 0 : device.desktopX;
-      const int top = device.primary ? 0 : device.desktopY;
+      // Every output at its own place: on X11 the primary one need not be
+      // at the desktop's origin.
+      const int left = device.desktopX;
+      const int top = device.desktopY;
       record.rect = {left, top, left + device.currentMode.width, top + device.currentMode.height};
       record.monitor = device.monitor;
+      record.primary = device.primary;
     }
     if (++app.monitorCount == kMaxMonitors) break;
   }

@@ -16,6 +16,7 @@ struct MonitorRecord {
   std::uintptr_t monitor;  // 0 when the device is not attached or no monitor covers it
   platform::Rect rect;     // area on the virtual desktop
   platform::Window window; // the saver's window on this device; 0 until made
+  bool primary;            // the desktop's primary output: the race is shown here
 };
 
 constexpr std::uint32_t kMaxMonitors = 9;

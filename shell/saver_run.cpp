@@ -6,8 +6,8 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <string>
+#include <vector>
 
 #include "anim/random.h"
 #include "gfx/gamma.h"
@@ -31,7 +31,9 @@ SaverWindowPlan planFor(const LinuxOptions& options) {
     plan.hostWindow = static_cast<std::uintptr_t>(options.windowId);
     if (plan.hostWindow == 0) {
       const char* host = std::getenv("XSCREENSAVER_WINDOW");
-      plan.hostWindow = host && *host ? std::strtoull(host, nullptr, 0) : 0;
+      char* end = nullptr;
+      plan.hostWindow = host && *host ? std::strtoull(host, &end, 0) : 0;
+      if (plan.hostWindow != 0 && *end != '\0') plan.hostWindow = 0;
     }
     if (plan.hostWindow == 0) plan.hostWindow = platform::desktopRootWindow();
   } else if (options.window) {
@@ -57,16 +59,23 @@ class DisplayGuard {
     platform::showCursor(false);
     cursorHidden_ = true;
   }
-  void setBrightness(platform::Window window, int gammaSetting) {
-    gamma_.remember(window);
+  // The brightness on every output the run covers, each output's own ramp
+  // remembered first.
+  void setBrightness(int gammaSetting) {
     const float g = gfx::brightnessExponent(gammaSetting);
-    gfx::setGammaRamp(window, g, g, g);
+    for (std::uint32_t i = 0; i < app_.monitorCount; ++i) {
+      const platform::Window window = app_.monitors[i].window;
+      if (window == 0) continue;
+      gammas_.emplace_back();
+      gammas_.back().remember(window);
+      gfx::setGammaRamp(window, g, g, g);
+    }
   }
   // Gamma first, then the context, the windows (and with them the video
   // mode), and the cursor last.
   void restore() {
-    gamma_.restore();
-    gamma_ = gfx::GammaKeeper();
+    for (gfx::GammaKeeper& gamma : gammas_) gamma.restore();
+    gammas_.clear();
     platform::deleteGlContext();
     destroySaverWindows(app_, g_mainWindow);
     if (cursorHidden_) platform::showCursor(true);
@@ -75,9 +84,21 @@ class DisplayGuard {
 
  private:
   SaverApp& app_;
-  gfx::GammaKeeper gamma_;
+  std::vector<gfx::GammaKeeper> gammas_;
   bool cursorHidden_ = false;
 };
+
+// Says what ended the run: once on stderr, and in a message box unless the
+// run is embedded in a host's window (the host shows the user nothing of
+// ours) or unattended.
+int failure(const std::string& problem, const SaverWindowPlan& plan) {
+  if (plan.display == SaverDisplay::Embedded) {
+    std::fprintf(stderr, "veltrano: %s\n", problem.c_str());
+  } else {
+    platform::showMessageBox(problem, "Veltrano");
+  }
+  return 1;
+}
 
 double secondsSince(std::int64_t start) {
   return static_cast<double>(platform::performanceCounter() - start) /
@@ -93,6 +114,19 @@ int runSaver(SaverApp& app, const LinuxOptions& options) {
   const SaverWindowPlan plan = planFor(options);
   const bool fullScreen = plan.display == SaverDisplay::FullScreen;
 
+  // The files the run writes are opened first: a path that cannot be
+  // written fails before anything is shown.
+  RunOutput output;
+  std::string problem;
+  if (!output.open(options.screenshotPath, options.benchPath, options.tracePath, problem)) {
+    return failure(problem, plan);
+  }
+  if (plan.display == SaverDisplay::Embedded && !platform::windowExists(plan.hostWindow)) {
+    char number[32];
+    std::snprintf(number, sizeof number, "0x%llx", static_cast<unsigned long long>(plan.hostWindow));
+    return failure(std::string("the host window ") + number + " does not exist", plan);
+  }
+
   // 1–2: the random generator and the frame timer.
   anim::seedRandom(options.hasSeed ? options.seed : static_cast<std::uint32_t>(platform::performanceCounter()));
   FrameTimer timer;
@@ -103,8 +137,8 @@ int runSaver(SaverApp& app, const LinuxOptions& options) {
   if (fullScreen) display.hideCursor();
   g_mainWindow = createSaverWindows(app, s, plan);
   if (g_mainWindow == 0) {
-    std::fprintf(stderr, "veltrano: cannot make the saver's window or its OpenGL context\n");
-    return 0;
+    display.restore();
+    return failure("cannot make the saver's window or its OpenGL context", plan);
   }
   g_client = fullScreen ? ClientArea{s.Width, s.Height} : ClientArea{plan.windowWidth, plan.windowHeight};
 
@@ -114,28 +148,23 @@ int runSaver(SaverApp& app, const LinuxOptions& options) {
   // --vsync=off says otherwise for this run.
   const bool embeddedWaits = plan.display == SaverDisplay::Embedded && options.vsync < 0;
   platform::setSwapInterval(embeddedWaits || s.VSync ? 1 : 0);
-  if (fullScreen && !s.DefGamma) display.setBrightness(g_mainWindow, s.Gamma);
+  if (fullScreen && !s.DefGamma) display.setBrightness(s.Gamma);
 
   // 8–9: show the windows; the loading screen stays up while the scene loads.
   showSaverWindows(app, g_mainWindow);
-  std::string problem;
   if (!contentArchiveAvailable(problem)) {
-    std::fprintf(stderr, "veltrano: %s\n", problem.c_str());
     display.restore();
-    if (plan.display != SaverDisplay::Embedded) platform::showMessageBox(problem, "Veltrano");
-    return 1;
+    return failure(problem, plan);
   }
   showLoadingScreen();
 
   // 10–22: the scene.
   MouseState mouse;
   BenchRecord bench;
-  if (!loadScene(g_mainWindow, options.benchPath.empty() ? nullptr : &bench, problem)) {
-    std::fprintf(stderr, "veltrano: %s\n", problem.c_str());
+  if (!loadScene(g_mainWindow, output.wantsBench() ? &bench : nullptr, problem)) {
     releaseScene();
     display.restore();
-    if (plan.display != SaverDisplay::Embedded) platform::showMessageBox(problem, "Veltrano");
-    return 1;
+    return failure(problem, plan);
   }
   // 23–27: race cycle, snapshot texture, sounds, first shot, volume.
   startScene();
@@ -144,8 +173,8 @@ int runSaver(SaverApp& app, const LinuxOptions& options) {
   if (fullScreen) centreCursor();
   timer.reset();
 
-  std::FILE* trace = options.tracePath.empty() ? nullptr : std::fopen(options.tracePath.c_str(), "wb");
   long frames = 0;
+  bool recorded = true;
   bool running = true;
   while (running) {
     platform::Message message;
@@ -160,7 +189,7 @@ int runSaver(SaverApp& app, const LinuxOptions& options) {
       continue;
     }
     const std::int64_t frameStart = platform::performanceCounter();
-    float dt = static_cast<float>(timer.read());
+    float dt = boundedFrameTime(timer.read());
     timer.reset();
     if (options.hasFixedDt) dt = options.fixedDt;
 
@@ -172,28 +201,32 @@ int runSaver(SaverApp& app, const LinuxOptions& options) {
     drawFrame(dt, width, height);
     ++frames;
     const bool last = options.frames > 0 && frames >= options.frames;
-    if (last && !options.screenshotPath.empty() && !writeScreenshot(options.screenshotPath, width, height)) {
-      std::fprintf(stderr, "veltrano: cannot write %s\n", options.screenshotPath.c_str());
+    if (last && output.wantsScreenshot() && !output.writeScreenshot(width, height, problem)) {
+      std::fprintf(stderr, "veltrano: %s\n", problem.c_str());
+      recorded = false;
     }
     platform::swapBuffers();
-    if (trace) std::fprintf(trace, "%s\n", traceLine(frames, dt).c_str());
+    if (output.wantsTrace()) output.traceLine(traceLine(frames, dt));
     if (frames == 1) bench.firstFrameAfter(secondsSince(startCount));
     bench.frame(secondsSince(frameStart));
     if (last) running = false;
   }
-  if (trace) std::fclose(trace);
-
-  if (!options.benchPath.empty()) {
+  if (!output.finishTrace(problem)) {
+    std::fprintf(stderr, "veltrano: %s\n", problem.c_str());
+    recorded = false;
+  }
+  if (output.wantsBench()) {
     int width = 0, height = 0;
     platform::drawableSize(g_mainWindow, width, height);
-    if (!bench.write(options.benchPath, width, height)) {
-      std::fprintf(stderr, "veltrano: cannot write %s\n", options.benchPath.c_str());
+    if (!output.writeBench(bench, width, height, problem)) {
+      std::fprintf(stderr, "veltrano: %s\n", problem.c_str());
+      recorded = false;
     }
   }
   // Shutdown: sound first, then gamma, mode, context and windows.
   releaseScene();
   display.restore();
-  return 0;
+  return recorded ? 0 : 1;
 }
 
 }  // namespace shell

@@ -1,10 +1,33 @@
 // Making, showing and removing the saver's windows; see saver_windows.h.
 #include "shell/saver_windows.h"
 
+#include <utility>
+#include <vector>
+
+#include "shell/resource_picture.h"
+
 namespace shell {
 namespace {
 
 platform::Window g_extraWindow = 0;  // the one window of a windowed or embedded run
+
+// The race window first (it holds the GL context), then the covers in list
+// order.
+std::vector<std::uint32_t> monitorOrder(const SaverApp& app, std::uint32_t raceMonitor) {
+  std::vector<std::uint32_t> order{raceMonitor};
+  for (std::uint32_t i = 0; i < app.monitorCount; ++i) {
+    if (i != raceMonitor && app.monitors[i].monitor != 0) order.push_back(i);
+  }
+  return order;
+}
+
+void loadWindowIcon(platform::WindowRequest& request) {
+  RgbaPicture icon;
+  if (!loadIconPicture(icon)) return;
+  request.iconWidth = icon.width;
+  request.iconHeight = icon.height;
+  request.iconRgba = std::move(icon.rgba);
+}
 
 }  // namespace
 
@@ -17,30 +40,43 @@ platform::Window createSaverWindows(SaverApp& app, const Settings& settings, con
     request.rect = {0, 0, plan.windowWidth, plan.windowHeight};
     request.resizable = plan.display == SaverDisplay::Windowed;
     request.embedInto = plan.display == SaverDisplay::Embedded ? plan.hostWindow : 0;
+    if (request.resizable) loadWindowIcon(request);
     main = platform::createWindow(request);
     g_extraWindow = main;
     if (main == 0 || !platform::createGlContext(main)) return 0;
     return main;
   }
 
+  // The race goes on the primary output, wherever it sits on the desktop
+  // (the first usable one when none is marked primary); every other usable
+  // output gets a black cover.
+  std::uint32_t raceMonitor = app.monitorCount;
   for (std::uint32_t i = 0; i < app.monitorCount; ++i) {
-    MonitorRecord& record = app.monitors[i];
+    const MonitorRecord& record = app.monitors[i];
     if (record.monitor == 0) continue;
+    if (raceMonitor == app.monitorCount || (record.primary && !app.monitors[raceMonitor].primary)) raceMonitor = i;
+  }
+  if (raceMonitor == app.monitorCount) return 0;
+
+  for (std::uint32_t i : monitorOrder(app, raceMonitor)) {
+    MonitorRecord& record = app.monitors[i];
     platform::WindowRequest request;
     request.title = "Veltrano";
     request.fullScreen = true;
-    if (main == 0) {
-      // The race window always starts at the desktop origin.
+    if (i == raceMonitor) {
       request.kind = platform::WindowKind::Saver;
-      request.rect = {0, 0, settings.Width, settings.Height};
+      request.rect = {record.rect.left, record.rect.top, record.rect.left + settings.Width,
+                      record.rect.top + settings.Height};
       request.mode = {settings.Width, settings.Height, settings.Depth, 0};
+      request.grabInput = true;
+      loadWindowIcon(request);
     } else {
       request.kind = platform::WindowKind::BlackCover;
       request.rect = record.rect;
     }
     record.window = platform::createWindow(request);
     if (record.window == 0) return 0;
-    if (main == 0) {
+    if (i == raceMonitor) {
       main = record.window;
       if (!platform::createGlContext(main)) return 0;
     }

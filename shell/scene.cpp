@@ -4,8 +4,6 @@
 
 #include <GL/gl.h>
 #include <GL/glu.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <vector>
 
@@ -15,6 +13,7 @@
 #include "audio/audio_system.h"
 #include "audio/saver_audio.h"
 #include "data/data_file.h"
+#include "data/load_problems.h"
 #include "gfx/gl_extensions.h"
 #include "platform/platform.h"
 #include "render/car.h"
@@ -24,7 +23,9 @@
 #include "render/sun_flare.h"
 #include "render/text_overlay.h"
 #include "shell/frame.h"
+#include "shell/load_failures.h"
 #include "shell/scene_objects.h"
+#include "shell/settings.h"
 
 namespace shell {
 namespace {
@@ -55,27 +56,32 @@ RaceCycle& raceCycle() { return g_cycle; }
 TransitionClock& transitionClock() { return g_transition; }
 
 bool contentArchiveAvailable(std::string& problem) {
-  std::FILE* file = std::fopen(data::archivePath().c_str(), "rb");
-  if (file) {
-    std::fclose(file);
-    return true;
-  }
-  char folder[4096] = "";
-  const std::string where = getcwd(folder, sizeof folder) ? folder : "the current folder";
-  problem = "cannot open the content archive " + data::archivePath() + " in " + where;
-  return false;
+  return data::checkContentArchive(data::archivePath(), problem);
 }
 
 void showLoadingScreen() {
+  startCollectingLoadProblems();  // the loading screen's picture is content too
   render::prepareLoadingScreen();
   render::drawLoadingScreen();
 }
 
 bool loadScene(platform::Window mainWindow, BenchRecord* bench, std::string& problem) {
   anim::sceneTime() = 0;
-  timed(bench, "audio", [&] { audio::audioSystem().bind(mainWindow); });
+  startCollectingLoadProblems();
+  // One instance per display plays (xscreensaver starts one per monitor);
+  // with neither engines nor music, no sound device is opened at all.
+  const Settings& s = settings();
+  const bool plays = (s.EnableSFX || s.EnableMusic) && platform::claimDisplaySound();
+  timed(bench, "audio", [&] {
+    if (plays) {
+      audio::audioSystem().bind(mainWindow);
+    } else {
+      audio::audioSystem().bind(nullptr, mainWindow);
+    }
+  });
   timed(bench, "extensions", [] { gfx::loadExtensions(); });
   if (!gfx::multitextureAvailable()) {
+    loadingSucceeded(problem);
     problem = gfx::kMultitextureMissingMessage;
     return false;
   }
@@ -100,7 +106,7 @@ bool loadScene(platform::Window mainWindow, BenchRecord* bench, std::string& pro
   timed(bench, "cars", [] { render::loadCars(); });
   timed(bench, "race", [] { anim::resetRace(); });
   timed(bench, "camera scenes", [] { anim::cameraDirector().loadScenes(); });
-  return true;
+  return loadingSucceeded(problem);
 }
 
 void startScene() {

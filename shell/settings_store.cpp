@@ -1,8 +1,9 @@
 // The settings file: one "Name=value" line per setting, numbers in decimal,
 // Path as text. Loading never leaves garbage in the record: a value that is
 // missing, unreadable or out of range takes its default. Saving rewrites the
-// known lines in place, keeps Path and every line it does not know, and goes
-// through a temporary file and a rename so that a crash loses nothing.
+// known lines in place (the last of each name, the one load reads), keeps
+// Path and every line it does not know, and goes through a temporary file
+// and a rename so that a crash loses nothing.
 #include "shell/settings_store.h"
 
 #include <cerrno>
@@ -17,6 +18,7 @@
 #include <vector>
 
 #include "data/file_replace.h"
+#include "data/posix_files.h"
 #include "platform/platform.h"
 #include "shell/settings.h"
 
@@ -87,12 +89,46 @@ bool splitLine(const std::string& line, std::string& name, std::string& value) {
   return !name.empty();
 }
 
-std::vector<std::string> readLines(const std::string& path) {
-  std::vector<std::string> lines;
-  std::ifstream file(path, std::ios::binary);
+constexpr off_t kLargestSettingsFile = 1 << 20;  // bytes; ours is under 300
+
+enum class ReadResult { Read, Missing, Refused };
+
+// Reads the file's lines. Only a regular file of sensible size is read: a
+// FIFO or a device (a link to /dev/zero, say) is refused at once, without
+// waiting on it; `problem` then says why.
+ReadResult readLines(const std::string& path, std::vector<std::string>& lines, std::string& problem) {
+  lines.clear();
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
+    if (errno == ENOENT || errno == ENOTDIR) return ReadResult::Missing;
+    problem = "cannot read the settings file " + path + ": " + std::strerror(errno);
+    return ReadResult::Refused;
+  }
+  struct stat info {};
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    ::close(fd);
+    problem = "the settings file " + path + " is not a regular file";
+    return ReadResult::Refused;
+  }
+  if (info.st_size > kLargestSettingsFile) {
+    ::close(fd);
+    problem = "the settings file " + path + " is too large to be a settings file";
+    return ReadResult::Refused;
+  }
+  std::string text;
+  char buffer[4096];
+  for (;;) {
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    text.append(buffer, static_cast<std::size_t>(n));
+    if (text.size() > static_cast<std::size_t>(kLargestSettingsFile)) break;
+  }
+  ::close(fd);
+  std::istringstream stream(text);
   std::string line;
-  while (std::getline(file, line)) lines.push_back(line);
-  return lines;
+  while (std::getline(stream, line)) lines.push_back(line);
+  return ReadResult::Read;
 }
 
 std::string installedDataFolder() {
@@ -133,9 +169,11 @@ bool makeFolders(const std::string& folder, std::string& error) {
 
 std::string settingsFilePath() { return platform::userConfigFolder() + "/Korvessa/Veltrano.conf"; }
 
-void loadSettings() {
+bool loadSettings(std::string& problem) {
   Settings s = defaults();
-  for (const std::string& line : readLines(settingsFilePath())) {
+  std::vector<std::string> lines;
+  const bool usable = readLines(settingsFilePath(), lines, problem) != ReadResult::Refused;
+  for (const std::string& line : lines) {
     std::string name, value;
     if (!splitLine(line, name, value)) continue;
     if (name == kPathName) {
@@ -157,37 +195,63 @@ void loadSettings() {
   }
   if (s.DefGamma) s.Gamma = 50;
   settings() = s;
+  return usable;
 }
 
-bool saveSettings() {
+void loadSettings() {
+  std::string ignored;
+  loadSettings(ignored);
+}
+
+bool saveSettings(std::string& problem) {
   const Settings& s = settings();
   const std::string path = settingsFilePath();
   const std::string folder = path.substr(0, path.rfind('/'));
 
-  std::vector<std::string> lines = readLines(path);
-  std::vector<bool> written(sizeof kFields / sizeof kFields[0], false);
-  for (std::string& line : lines) {
+  std::vector<std::string> lines;
+  std::string unreadable;
+  readLines(path, lines, unreadable);  // a file that cannot be read is replaced whole
+  // Load takes the last line of a name, so that is the one rewritten; the
+  // earlier lines of the same name are dropped.
+  constexpr std::size_t kCount = sizeof kFields / sizeof kFields[0];
+  std::vector<std::size_t> lastLine(kCount, lines.size());
+  std::vector<int> fieldOfLine(lines.size(), -1);
+  for (std::size_t n = 0; n < lines.size(); ++n) {
     std::string name, value;
-    if (!splitLine(line, name, value)) continue;
-    for (std::size_t i = 0; i < written.size(); ++i) {
-      if (name == kFields[i].name && !written[i]) {
-        line = name + "=" + formatValue(s, kFields[i]);
-        written[i] = true;
+    if (!splitLine(lines[n], name, value)) continue;
+    for (std::size_t i = 0; i < kCount; ++i) {
+      if (name == kFields[i].name) {
+        lastLine[i] = n;
+        fieldOfLine[n] = static_cast<int>(i);
         break;
       }
     }
   }
-  for (std::size_t i = 0; i < written.size(); ++i) {
-    if (!written[i]) lines.push_back(std::string(kFields[i].name) + "=" + formatValue(s, kFields[i]));
-  }
   std::string text;
-  for (const std::string& line : lines) text += line + "\n";
+  for (std::size_t n = 0; n < lines.size(); ++n) {
+    const int field = fieldOfLine[n];
+    if (field < 0) {
+      text += lines[n] + "\n";
+    } else if (lastLine[static_cast<std::size_t>(field)] == n) {
+      text += std::string(kFields[field].name) + "=" + formatValue(s, kFields[field]) + "\n";
+    }
+  }
+  for (std::size_t i = 0; i < kCount; ++i) {
+    if (lastLine[i] == lines.size()) text += std::string(kFields[i].name) + "=" + formatValue(s, kFields[i]) + "\n";
+  }
 
   std::string error;
   bool ok = makeFolders(folder, error);
   ok = ok && data::replaceFileContents(path, text.data(), text.size(), &error);
-  if (!ok) std::fprintf(stderr, "veltrano: cannot save the settings to %s: %s\n", path.c_str(), error.c_str());
+  if (!ok) problem = "cannot save the settings to " + path + ": " + error;
   return ok;
+}
+
+bool saveSettings() {
+  std::string problem;
+  if (saveSettings(problem)) return true;
+  std::fprintf(stderr, "veltrano: %s\n", problem.c_str());
+  return false;
 }
 
 }  // namespace shell

@@ -11,11 +11,17 @@ std::string settingsFilePath();
 
 // Fills settings() from the file. A value that is missing or unreadable takes
 // its Restore Defaults value; a non-zero flag loads as 1; DefGamma on sets
-// Gamma to 50.
-void loadSettings();
+// Gamma to 50; of repeated lines of one name the last counts. False, with
+// every value at its default and `problem` saying why, when the file exists
+// but cannot be used: not a regular file (a FIFO, a device), unreadable, or
+// far too large.
+bool loadSettings(std::string& problem);
+void loadSettings();  // the same, a refused file silently taken as missing
 
-// Writes every field but Path, keeping Path and unknown lines, atomically.
-// False (with a message on stderr) when the file cannot be written.
-bool saveSettings();
+// Writes every field but Path, keeping Path and unknown lines, atomically;
+// of repeated lines of one name, the last is rewritten and the others are
+// dropped. False, with `problem` saying why, when the file cannot be written.
+bool saveSettings(std::string& problem);
+bool saveSettings();  // the same, the problem written to stderr
 
 }  // namespace shell

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "audio/openal/openal_library.h"
+#include "audio/openal/quiet_sound_libraries.h"
 #include "audio/openal/vorbis_decoder.h"
 
 namespace audio {
@@ -95,6 +96,7 @@ class OpenAlBackend final : public AudioBackend {
 
 bool OpenAlBackend::init(int, int frequency, std::uint32_t, platform::Window) {
   if (context_) return fail(AudioError::Failed);  // already running
+  quietenSoundLibraries();
   if (!al_.loaded() && !al_.load(libraryFile_.c_str())) return fail(AudioError::NoLibrary);
 
   // Every device number opens the system's default output.

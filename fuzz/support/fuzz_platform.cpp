@@ -27,6 +27,14 @@ namespace platform {
 std::string executablePath() { return ""; }
 bool changeDirectory(const std::string& folder) { return ::chdir(folder.c_str()) == 0; }
 std::string userConfigFolder() { return fuzzsupport::configFolder(); }
+void catchTerminationRequests() {}
+bool terminationRequested() { return false; }
+void setUnattended(bool) {}
+bool displayReachable(std::string& problem) {
+  problem = "no display";
+  return false;
+}
+bool windowExists(Window) { return false; }
 
 std::int64_t performanceCounter() {
   return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
@@ -63,6 +71,8 @@ std::string windowSystemExtensions() { return ""; }
 
 bool getGammaRamp(Window, GammaRamp&) { return false; }
 bool setGammaRamp(Window, const GammaRamp&) { return false; }
+
+bool claimDisplaySound() { return false; }
 
 bool openWebAddress(const std::string&) { return false; }
 

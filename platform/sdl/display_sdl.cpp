@@ -5,9 +5,9 @@
 #include "platform/sdl/sdl_video.h"
 
 namespace platform {
-namespace {
+namespace sdl {
 
-DisplayMode fromSdl(const SDL_DisplayMode& m) {
+DisplayMode fromSdlMode(const SDL_DisplayMode& m) {
   DisplayMode mode;
   mode.width = m.w;
   mode.height = m.h;
@@ -18,7 +18,7 @@ DisplayMode fromSdl(const SDL_DisplayMode& m) {
   return mode;
 }
 
-}  // namespace
+}  // namespace sdl
 
 std::vector<DisplayDevice> displayDevices() {
   std::vector<DisplayDevice> devices;
@@ -34,7 +34,7 @@ std::vector<DisplayDevice> displayDevices() {
     if (SDL_GetDisplayBounds(i, &bounds) == 0 && SDL_GetCurrentDisplayMode(i, &current) == 0) {
       device.attachedToDesktop = true;
       device.primary = i == 0;
-      device.currentMode = fromSdl(current);
+      device.currentMode = sdl::fromSdlMode(current);
       device.desktopX = bounds.x;
       device.desktopY = bounds.y;
       device.monitor = static_cast<std::uintptr_t>(i + 1);
@@ -48,7 +48,7 @@ bool desktopMode(DisplayMode& mode) {
   if (!sdl::ensureVideo()) return false;
   SDL_DisplayMode m;
   if (SDL_GetDesktopDisplayMode(0, &m) != 0) return false;
-  mode = fromSdl(m);
+  mode = sdl::fromSdlMode(m);
   return true;
 }
 
@@ -58,7 +58,7 @@ std::vector<DisplayMode> displayModes() {
   const int count = SDL_GetNumDisplayModes(0);
   for (int i = 0; i < count; ++i) {
     SDL_DisplayMode m;
-    if (SDL_GetDisplayMode(0, i, &m) == 0) modes.push_back(fromSdl(m));
+    if (SDL_GetDisplayMode(0, i, &m) == 0) modes.push_back(sdl::fromSdlMode(m));
   }
   return modes;
 }

@@ -1,15 +1,36 @@
-// Shared state of the SDL back end: video start-up and the GL window.
+// Shared state of the SDL back end: video start-up, the GL window, and the
+// X11 helpers for what SDL does not do (host windows, CRTC gamma).
 #pragma once
 
 #include <SDL.h>
 
+#include <string>
+
+#include "platform/platform.h"
+
 namespace platform::sdl {
 
 // Starts SDL's video subsystem once (and sets the GL attributes every saver
-// window is made with). False when there is no display to talk to.
+// window is made with). False when there is no display to talk to; SDL's
+// invisible fallback drivers count as none.
 bool ensureVideo();
+
+// Why ensureVideo failed, for the user.
+const std::string& videoProblem();
 
 // The window holding the GL context, or nullptr.
 SDL_Window* glWindow();
+
+// One of SDL's modes in our terms (bits per pixel as the pixel's size).
+DisplayMode fromSdlMode(const SDL_DisplayMode& mode);
+
+// Host windows of embedded runs (platform/x11/host_window_x11.cpp): X errors
+// about a host window that its owner destroyed are expected and noted, not
+// fatal; so is its DestroyNotify. Set up once video runs.
+void watchForeignWindows();
+void watchHostWindow(SDL_Window* window, Window host);
+void forgetHostWindow(SDL_Window* window);
+void noteWindowSystemEvent(const SDL_Event& event);
+bool hostWindowGone();
 
 }  // namespace platform::sdl

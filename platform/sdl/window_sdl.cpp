@@ -4,12 +4,38 @@
 #include <SDL.h>
 
 #include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
 
 #include "platform/platform.h"
+#include "platform/sdl/mode_choice.h"
 #include "platform/sdl/sdl_video.h"
 
 namespace platform {
 namespace sdl {
+namespace {
+
+std::string g_videoProblem;
+
+// SDL falls back to drivers that show nothing when no display can be
+// reached; a screen saver nobody can see is no use, so those count as no
+// display unless the user asked for one by name.
+bool invisibleFallback() {
+  const char* asked = std::getenv("SDL_VIDEODRIVER");
+  if (asked && *asked) return false;
+  const char* driver = SDL_GetCurrentVideoDriver();
+  return driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
+}
+
+std::string noDisplayProblem() {
+  const char* display = std::getenv("DISPLAY");
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  if ((!display || !*display) && (!wayland || !*wayland)) return "no display: DISPLAY is not set";
+  return std::string("cannot open the display ") + (display && *display ? display : wayland);
+}
+
+}  // namespace
 
 bool ensureVideo() {
   static int state = 0;  // 0 not tried, 1 running, -1 failed
@@ -17,8 +43,31 @@ bool ensureVideo() {
     SDL_SetHint(SDL_HINT_VIDEO_FOREIGN_WINDOW_OPENGL, "1");
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
-    state = SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0 ? 1 : -1;
+    // The system's own screen saver and power saving stay in charge: we are
+    // one of its hacks, not a video player.
+    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+    // SIGTERM and SIGINT are ours (catchTerminationRequests), in every mode.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    // A grab of the saver's window takes the keyboard as well as the pointer.
+    SDL_SetHint(SDL_HINT_GRAB_KEYBOARD, "1");
+    // X11 it is, unless the user names a driver or has only Wayland: SDL's
+    // probing of the others writes its complaints to stderr.
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    const char* display = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    const bool haveX = display && *display;
+    const bool haveWayland = wayland && *wayland;
+    if (!(asked && *asked)) SDL_SetHint(SDL_HINT_VIDEODRIVER, haveX || !haveWayland ? "x11" : "wayland");
+    const bool reachable = (asked && *asked) || haveX || haveWayland;
+    state = reachable && SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0 ? 1 : -1;
+    if (state == 1 && invisibleFallback()) {
+      SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+      state = -1;
+    }
+    if (state == -1) g_videoProblem = noDisplayProblem();
     if (state == 1) {
+      catchTerminationRequests();
+      watchForeignWindows();
       SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
       SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
       SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
@@ -31,6 +80,8 @@ bool ensureVideo() {
   }
   return state == 1;
 }
+
+const std::string& videoProblem() { return g_videoProblem; }
 
 namespace {
 
@@ -48,25 +99,41 @@ void paintBlack(SDL_Window* window) {
   }
 }
 
-// Makes a full-screen window take the requested mode, or the desktop's.
+// Makes a full-screen window take the requested mode (its size and, where
+// the output offers it, its depth), or the desktop's.
 void enterFullScreen(SDL_Window* window, const DisplayMode& mode) {
+  const int displayIndex = SDL_GetWindowDisplayIndex(window);
+  const int display = displayIndex < 0 ? 0 : displayIndex;
   SDL_DisplayMode desktop;
-  const int display = SDL_GetWindowDisplayIndex(window);
-  const bool wantsOwnMode = mode.width > 0 && mode.height > 0 &&
-                            SDL_GetDesktopDisplayMode(display < 0 ? 0 : display, &desktop) == 0 &&
-                            (desktop.w != mode.width || desktop.h != mode.height);
-  if (wantsOwnMode) {
-    SDL_DisplayMode wanted{};
-    wanted.w = mode.width;
-    wanted.h = mode.height;
-    SDL_DisplayMode closest;
-    if (SDL_GetClosestDisplayMode(display < 0 ? 0 : display, &wanted, &closest) &&
-        SDL_SetWindowDisplayMode(window, &closest) == 0 &&
+  if (mode.width > 0 && mode.height > 0 && SDL_GetDesktopDisplayMode(display, &desktop) == 0) {
+    std::vector<SDL_DisplayMode> sdlModes;
+    std::vector<DisplayMode> offered;
+    for (int i = 0, n = SDL_GetNumDisplayModes(display); i < n; ++i) {
+      SDL_DisplayMode m;
+      if (SDL_GetDisplayMode(display, i, &m) != 0) continue;
+      sdlModes.push_back(m);
+      offered.push_back(fromSdlMode(m));
+    }
+    const int chosen = chooseFullScreenMode(offered, fromSdlMode(desktop), mode);
+    if (chosen >= 0 && SDL_SetWindowDisplayMode(window, &sdlModes[static_cast<std::size_t>(chosen)]) == 0 &&
         SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN) == 0) {
       return;
     }
   }
   SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+}
+
+void setIcon(SDL_Window* window, const WindowRequest& request) {
+  if (request.iconWidth <= 0 || request.iconHeight <= 0 ||
+      request.iconRgba.size() != static_cast<std::size_t>(request.iconWidth) * request.iconHeight * 4) {
+    return;
+  }
+  SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(request.iconRgba.data()),
+                                                         request.iconWidth, request.iconHeight, 32,
+                                                         request.iconWidth * 4, SDL_PIXELFORMAT_RGBA32);
+  if (!icon) return;
+  SDL_SetWindowIcon(window, icon);
+  SDL_FreeSurface(icon);
 }
 
 }  // namespace
@@ -76,7 +143,9 @@ Window createWindow(const WindowRequest& request) {
   if (!sdl::ensureVideo()) return 0;
   SDL_Window* window = nullptr;
   if (request.embedInto != 0) {
+    if (!windowExists(request.embedInto)) return 0;
     window = SDL_CreateWindowFrom(reinterpret_cast<void*>(request.embedInto));
+    if (window) sdl::watchHostWindow(window, request.embedInto);
   } else {
     Uint32 flags = SDL_WINDOW_HIDDEN;
     if (request.kind == WindowKind::Saver) flags |= SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
@@ -88,7 +157,9 @@ Window createWindow(const WindowRequest& request) {
     const int x = request.resizable ? static_cast<int>(SDL_WINDOWPOS_CENTERED) : request.rect.left;
     const int y = request.resizable ? static_cast<int>(SDL_WINDOWPOS_CENTERED) : request.rect.top;
     window = SDL_CreateWindow(request.title.c_str(), x, y, request.rect.width(), request.rect.height(), flags);
+    if (window) sdl::setIcon(window, request);
     if (window && request.fullScreen) sdl::enterFullScreen(window, request.mode);
+    if (window && request.grabInput) SDL_SetWindowData(window, "veltrano.grab", window);
   }
   if (!window) return 0;
   return static_cast<Window>(SDL_GetWindowID(window));
@@ -100,11 +171,16 @@ void showWindow(Window window, bool focus) {
   SDL_ShowWindow(w);
   if (!(SDL_GetWindowFlags(w) & SDL_WINDOW_OPENGL)) sdl::paintBlack(w);
   if (focus) SDL_RaiseWindow(w);
+  // Once shown: a key or a click then ends the saver whatever the window
+  // manager's focus rules say.
+  if (SDL_GetWindowData(w, "veltrano.grab")) SDL_SetWindowGrab(w, SDL_TRUE);
 }
 
 void destroyWindow(Window window) {
   if (SDL_Window* w = sdl::fromHandle(window)) {
+    if (SDL_GetWindowGrab(w)) SDL_SetWindowGrab(w, SDL_FALSE);
     if (SDL_GetWindowFlags(w) & SDL_WINDOW_FULLSCREEN) SDL_SetWindowFullscreen(w, 0);
+    sdl::forgetHostWindow(w);
     SDL_DestroyWindow(w);
   }
 }
@@ -115,6 +191,15 @@ void drawableSize(Window window, int& width, int& height) {
 }
 
 bool pollMessage(Message& message) {
+  // A termination request, or the host window of an embedded run gone: the
+  // program is asked to close, once.
+  static bool terminationDelivered = false;
+  if (!terminationDelivered && (terminationRequested() || sdl::hostWindowGone())) {
+    terminationDelivered = true;
+    message = Message();
+    message.type = MessageType::Close;
+    return true;
+  }
   SDL_Event event;
   while (SDL_WasInit(SDL_INIT_EVENTS) && SDL_PollEvent(&event)) {
     message = Message();
@@ -144,13 +229,22 @@ bool pollMessage(Message& message) {
         message.y = event.motion.y;
         return true;
       case SDL_WINDOWEVENT:
+        if (event.window.event == SDL_WINDOWEVENT_EXPOSED) {
+          // Cover windows are painted by us alone: again whenever uncovered.
+          SDL_Window* w = SDL_GetWindowFromID(event.window.windowID);
+          if (w && !(SDL_GetWindowFlags(w) & SDL_WINDOW_OPENGL)) sdl::paintBlack(w);
+          continue;
+        }
         if (event.window.event != SDL_WINDOWEVENT_CLOSE) continue;
         message.type = MessageType::Close;
         message.window = event.window.windowID;
         return true;
-      case SDL_QUIT:  // also what SIGINT and SIGTERM become
+      case SDL_QUIT:
         message.type = MessageType::Close;
         return true;
+      case SDL_SYSWMEVENT:
+        sdl::noteWindowSystemEvent(event);
+        continue;
       default:
         if (event.type == sdl::quitEventType()) {
           message.type = MessageType::Quit;
@@ -177,14 +271,10 @@ void warpCursor(Window window, int x, int y) {
   if (SDL_Window* w = sdl::fromHandle(window)) SDL_WarpMouseInWindow(w, x, y);
 }
 
-bool getGammaRamp(Window window, GammaRamp& ramp) {
-  SDL_Window* w = sdl::fromHandle(window);
-  return w && SDL_GetWindowGammaRamp(w, ramp.red, ramp.green, ramp.blue) == 0;
-}
-
-bool setGammaRamp(Window window, const GammaRamp& ramp) {
-  SDL_Window* w = sdl::fromHandle(window);
-  return w && SDL_SetWindowGammaRamp(w, ramp.red, ramp.green, ramp.blue) == 0;
+bool displayReachable(std::string& problem) {
+  if (sdl::ensureVideo()) return true;
+  problem = sdl::videoProblem();
+  return false;
 }
 
 }  // namespace platform

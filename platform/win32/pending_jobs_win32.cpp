@@ -8,8 +8,9 @@
 
 namespace shell {
 
-void runConfigDialog(std::uint32_t) {
+int runConfigDialog(std::uint32_t) {
   platform::showMessageBox("The settings dialog is not available in this Windows build yet.", "Veltrano");
+  return 1;
 }
 
 int runPreview(std::uint32_t) {

@@ -11,6 +11,11 @@
 #include "platform/platform.h"
 
 namespace platform {
+namespace {
+bool g_unattended = false;
+}  // namespace
+
+void setUnattended(bool unattended) { g_unattended = unattended; }
 
 std::string executablePath() {
   char path[MAX_PATH];
@@ -51,10 +56,15 @@ LocalTime localTime() {
 }
 
 void showMessageBox(const std::string& text, const std::string& caption) {
-  std::fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str());
+  if (caption == "Veltrano") {
+    std::fprintf(stderr, "veltrano: %s\n", text.c_str());
+  } else {
+    std::fprintf(stderr, "veltrano: %s: %s\n", caption.c_str(), text.c_str());
+  }
+  std::fflush(stderr);
   // Unattended runs (tests, scripted renders) ask for no box: stderr is enough.
   const char* quiet = std::getenv("VELTRANO_NO_MESSAGE_BOXES");
-  if (quiet && *quiet && *quiet != '0') return;
+  if (g_unattended || (quiet && *quiet && *quiet != '0')) return;
   MessageBoxA(nullptr, text.c_str(), caption.c_str(), MB_OK);
 }
 
@@ -63,6 +73,22 @@ bool openWebAddress(const std::string& address) {
   if (address.rfind("http://", 0) != 0 && address.rfind("https://", 0) != 0) return false;
   const HINSTANCE result = ShellExecuteA(nullptr, "open", address.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
   return reinterpret_cast<INT_PTR>(result) > 32;
+}
+
+}  // namespace platform
+
+namespace platform {
+
+// Windows always has its desktop.
+bool displayReachable(std::string&) { return true; }
+
+// One sound output per session: a named mutex held for the process's life.
+bool claimDisplaySound() {
+  static const bool claimed = [] {
+    const HANDLE mutex = CreateMutexA(nullptr, TRUE, "Local\\VeltranoSound");
+    return mutex != nullptr && GetLastError() != ERROR_ALREADY_EXISTS;
+  }();
+  return claimed;
 }
 
 }  // namespace platform

@@ -132,6 +132,8 @@ bool restoreDisplayMode() {
 }
 }  // namespace win32
 
+bool windowExists(Window foreign) { return foreign != 0 && IsWindow(hwndOf(foreign)); }
+
 std::uintptr_t desktopRootWindow() { return reinterpret_cast<std::uintptr_t>(GetDesktopWindow()); }
 
 Window createWindow(const WindowRequest& request) {

@@ -1,6 +1,8 @@
 // The preview on X11: a child window of the host's window, covering its area,
 // showing our preview picture unscaled at the top left on black, until the
 // host destroys its window (which destroys ours with it).
+#include <poll.h>
+
 #include <algorithm>
 #include <cstdlib>
 
@@ -112,7 +114,15 @@ int runPreview(std::uint32_t parentWindow) {
   GC gc = XCreateGC(display, child, 0, nullptr);
   XMapWindow(display, child);
 
+  // Until the host destroys its window, or the program is asked to end
+  // (SIGTERM, SIGINT: the wait below is interrupted by them).
   for (bool alive = true; alive;) {
+    if (platform::terminationRequested()) break;
+    if (!XPending(display)) {
+      pollfd connection{ConnectionNumber(display), POLLIN, 0};
+      poll(&connection, 1, 250);
+      continue;
+    }
     XEvent event;
     XNextEvent(display, &event);
     if (event.type == Expose && event.xexpose.count == 0 && image) {

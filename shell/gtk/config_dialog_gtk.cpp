@@ -13,10 +13,10 @@
 
 namespace shell {
 
-void runConfigDialog(std::uint32_t parentWindow) {
+int runConfigDialog(std::uint32_t parentWindow) {
   if (!gtk_init_check(nullptr, nullptr)) {
     std::fprintf(stderr, "veltrano: cannot open the display for the configuration dialog\n");
-    return;
+    return 1;
   }
   std::optional<platform::DisplayMode> desktop;
   platform::DisplayMode mode;
@@ -24,6 +24,7 @@ void runConfigDialog(std::uint32_t parentWindow) {
   ConfigDialogModel model(settings(), platform::displayModes(), desktop);
   ConfigDialogWindow window(model, parentWindow);
   window.run();
+  return 0;
 }
 
 }  // namespace shell

@@ -6,7 +6,12 @@
 // line across the window, and OK and Cancel at the bottom right.
 #include "shell/gtk/config_dialog_window.h"
 
+#include <glib-unix.h>
+#include <signal.h>
+
 #include <cmath>
+#include <cstdio>
+#include <string>
 
 #include "platform/platform.h"
 #include "shell/gtk/about_box.h"
@@ -212,11 +217,35 @@ void ConfigDialogWindow::keepAboveParent() {
 
 int ConfigDialogWindow::run() {
   keepAboveParent();
+  // A request to end the program (SIGTERM, SIGINT) answers Cancel.
+  const guint onTerm = g_unix_signal_add(SIGTERM, onTerminationRequest, this);
+  const guint onInt = g_unix_signal_add(SIGINT, onTerminationRequest, this);
   gtk_widget_show(GTK_WIDGET(dialog_));
-  gtk_dialog_run(dialog_);
+  // An OK whose save failed leaves the dialog open, unanswered.
+  while (result_ == 0) gtk_dialog_run(dialog_);
   gtk_widget_hide(GTK_WIDGET(dialog_));
-  if (result_ == 0) result_ = kDialogCancel;
+  g_source_remove(onTerm);
+  g_source_remove(onInt);
   return result_;
+}
+
+gboolean ConfigDialogWindow::onTerminationRequest(gpointer data) {
+  ConfigDialogWindow* self = static_cast<ConfigDialogWindow*>(data);
+  if (self->errorBox_) gtk_dialog_response(self->errorBox_, GTK_RESPONSE_CLOSE);
+  self->answer(kDialogCancel);
+  gtk_dialog_response(self->dialog_, kDialogCancel);
+  return G_SOURCE_CONTINUE;
+}
+
+void ConfigDialogWindow::showSaveFailure(const std::string& problem) {
+  GtkWidget* box = gtk_message_dialog_new(GTK_WINDOW(dialog_), static_cast<GtkDialogFlags>(GTK_DIALOG_MODAL | GTK_DIALOG_DESTROY_WITH_PARENT),
+                                          GTK_MESSAGE_ERROR, GTK_BUTTONS_OK, "%s", kSaveFailureTitle);
+  gtk_message_dialog_format_secondary_text(GTK_MESSAGE_DIALOG(box), "%s", problem.c_str());
+  gtk_window_set_title(GTK_WINDOW(box), kSaveFailureTitle);
+  errorBox_ = GTK_DIALOG(box);
+  gtk_dialog_run(errorBox_);
+  errorBox_ = nullptr;
+  gtk_widget_destroy(box);
 }
 
 void ConfigDialogWindow::refresh() {
@@ -247,7 +276,14 @@ void ConfigDialogWindow::answer(int response) {
   if (result_ != 0) return;
   if (response == kDialogOk) {
     model_.accept();
-    saveSettings();  // a failure is reported on stderr; the dialog closes anyway
+    std::string problem;
+    if (!saveSettings(problem)) {
+      // Said where the user looks, and the dialog stays open: the choices
+      // are not lost, and OK can be tried again or Cancel chosen.
+      std::fprintf(stderr, "veltrano: %s\n", problem.c_str());
+      showSaveFailure(problem);
+      return;
+    }
     result_ = kDialogOk;
   } else {
     result_ = kDialogCancel;  // Cancel, Escape or the window's close button
@@ -280,7 +316,7 @@ void ConfigDialogWindow::onSliderMoved(GtkRange* range, gpointer data) {
 }
 
 void ConfigDialogWindow::onVisit(GtkButton*, gpointer) {
-  platform::openWebAddress(kProjectWebAddress);  // a failure is silent
+  platform::openWebAddress(kProjectWebAddress);  // returns at once; a failure is silent
 }
 
 void ConfigDialogWindow::onAbout(GtkButton*, gpointer data) {

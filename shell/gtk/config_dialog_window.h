@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 
 #include "shell/config_dialog_model.h"
 
@@ -16,6 +17,9 @@ namespace shell {
 // Response numbers of the two dialog buttons (their ids on Windows).
 constexpr int kDialogOk = 1;
 constexpr int kDialogCancel = 2;
+
+// Title of the box that says a save failed.
+constexpr char kSaveFailureTitle[] = "The settings could not be saved";
 
 class ConfigDialogWindow {
  public:
@@ -56,7 +60,8 @@ class ConfigDialogWindow {
   const Controls& controls() const { return controls_; }
 
   // Shows the dialog and returns when it is closed, with kDialogOk or
-  // kDialogCancel.
+  // kDialogCancel. An OK whose save fails shows why in a message box and
+  // leaves the dialog open; SIGTERM or SIGINT answers Cancel.
   int run();
 
   // kDialogOk or kDialogCancel once the dialog has been answered, else 0.
@@ -75,6 +80,7 @@ class ConfigDialogWindow {
   // Sets every control from the model without reacting to the changes.
   void refresh();
   void answer(int response);
+  void showSaveFailure(const std::string& problem);
 
   static void onBoxToggled(GtkToggleButton* button, gpointer binding);
   static void onClockFormatToggled(GtkToggleButton* button, gpointer self);
@@ -83,11 +89,13 @@ class ConfigDialogWindow {
   static void onVisit(GtkButton* button, gpointer self);
   static void onAbout(GtkButton* button, gpointer self);
   static void onResponse(GtkDialog* dialog, gint response, gpointer self);
+  static gboolean onTerminationRequest(gpointer self);
 
   ConfigDialogModel& model_;
   std::uint32_t parentWindow_;
   GtkDialog* dialog_ = nullptr;
   GdkWindow* foreignParent_ = nullptr;
+  GtkDialog* errorBox_ = nullptr;  // the save-failure box while it is up
   Controls controls_;
   std::array<BoxBinding, 8> boxes_{};
   bool refreshing_ = false;

@@ -11,13 +11,8 @@ int main(int argc, char** argv) {
   const std::vector<std::string> args(argv, argv + argc);
   shell::Jobs jobs;
   jobs.saver = [](shell::SaverApp& app, const shell::LinuxOptions& options) { return shell::runSaver(app, options); };
-  jobs.configure = [](shell::SaverApp& app) {
-    shell::runConfigDialog(app.parentWindow);
-    return 0;
-  };
-  jobs.preview = [](shell::SaverApp& app) {
-    shell::runPreview(app.parentWindow);
-    return 0;
-  };
+  jobs.configure = [](shell::SaverApp& app) { return shell::runConfigDialog(app.parentWindow); };
+  // The preview reports a window it could not make with 0.
+  jobs.preview = [](shell::SaverApp& app) { return shell::runPreview(app.parentWindow) == 1 ? 0 : 1; };
   return shell::runEntry(args, jobs);
 }

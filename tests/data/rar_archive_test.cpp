@@ -98,7 +98,7 @@ TEST(RarArchive, CrcMismatchFailsWithNullAndZero) {
                               archive));
   archive[archive.size() - 3] ^= 0x40;  // inside the stored data
   std::vector<std::uint8_t> got;
-  EXPECT_EQ(extractFrom(archive, "x.bin", got), RarStatus::Damaged);
+  EXPECT_EQ(extractFrom(archive, "x.bin", got), RarStatus::CrcMismatch);
 
   ScratchDir dir("rar_crc");
   const std::string path = dir.path() + "/bad.rar";
@@ -180,18 +180,20 @@ TEST(RarArchive, DamagedHeadersAndDataFail) {
   };
   const std::uint32_t packed = rar::get32(&good[kFirstBlock + 7]);
   const Case cases[] = {
-      {"packed data ends early", 7, packed / 2, 4, RarStatus::Damaged},
-      {"huge unpacked size", 11, 0xFFFFFFF0u, 4, RarStatus::Damaged},
-      {"unpacked size one short", 11, 19999, 4, RarStatus::Damaged},
-      {"unpacked size one more", 11, 20001, 4, RarStatus::Damaged},
-      {"wrong CRC", 16, 0x12345678, 4, RarStatus::Damaged},
+      {"packed data ends early", 7, packed / 2, 4, RarStatus::DataEndedEarly},
+      {"huge unpacked size", 11, 0xFFFFFFF0u, 4, RarStatus::DataEndedEarly},
+      {"unpacked size one short", 11, 19999, 4, RarStatus::CrcMismatch},
+      {"unpacked size one more", 11, 20001, 4, RarStatus::CrcMismatch},
+      {"wrong CRC", 16, 0x12345678, 4, RarStatus::CrcMismatch},
       {"unpack version 29", 24, 29, 1, RarStatus::UnsupportedVersion},
       {"unpack version 12", 24, 12, 1, RarStatus::UnsupportedVersion},
       {"encrypted", 3, 0x8000 | 0x0080 | 0x0004, 2, RarStatus::Encrypted},
-      {"header size under 7", 5, 5, 2, RarStatus::NotFound},
-      {"header shorter than its name", 5, 33, 2, RarStatus::NotFound},
+      // The walk stops at a broken header: the member is not found, and the
+      // archive is known to be damaged there.
+      {"header size under 7", 5, 5, 2, RarStatus::ArchiveDamaged},
+      {"header shorter than its name", 5, 33, 2, RarStatus::ArchiveDamaged},
       {"old-style sub-block", 2, 0x77, 1, RarStatus::NotFound},
-      {"continues a state never set", 3, 0x8000 | 0x0080 | 0x0010, 2, RarStatus::Damaged},
+      {"continues a state never set", 3, 0x8000 | 0x0080 | 0x0010, 2, RarStatus::DataEndedEarly},
   };
   for (const Case& c : cases) {
     std::vector<std::uint8_t> archive = good;
@@ -202,8 +204,9 @@ TEST(RarArchive, DamagedHeadersAndDataFail) {
     EXPECT_EQ(extractFrom(archive, "a.txt", got), c.expected) << c.label;
   }
 
-  // Truncated archives: every cut fails cleanly.
-  for (std::size_t cut : {good.size() - 1, good.size() / 2, kFirstBlock + 40, kFirstBlock + 10, std::size_t{19}}) {
+  // Truncated archives: every cut into the packed data fails cleanly (at
+  // most seven bytes at the end only serve readers that look ahead).
+  for (std::size_t cut : {good.size() - 8, good.size() / 2, kFirstBlock + 40, kFirstBlock + 10, std::size_t{19}}) {
     const std::vector<std::uint8_t> archive(good.begin(), good.begin() + static_cast<long>(cut));
     EXPECT_NE(extractFrom(archive, "a.txt", got), RarStatus::Ok) << "cut at " << cut;
   }
@@ -229,9 +232,9 @@ TEST(RarArchive, StoredHeaderClaimingMoreThanTheFileHolds) {
   for (std::uint32_t size : {101u, 0x7FFFFFFFu, 0xFFFFFFFFu}) {
     std::vector<std::uint8_t> bad = archive;
     rar::put32(&bad[kFirstBlock + 11], size);  // unpacked
-    EXPECT_EQ(extractFrom(bad, "s.bin", got), RarStatus::Damaged) << size;
+    EXPECT_EQ(extractFrom(bad, "s.bin", got), RarStatus::DataEndedEarly) << size;
     rar::put32(&bad[kFirstBlock + 7], size);  // and packed
-    EXPECT_EQ(extractFrom(bad, "s.bin", got), RarStatus::Damaged) << size;
+    EXPECT_EQ(extractFrom(bad, "s.bin", got), RarStatus::DataEndedEarly) << size;
   }
 }
 
@@ -249,6 +252,7 @@ std::vector<std::uint8_t> rawBlock(std::uint8_t type, std::uint16_t flags, const
   block[25] = rar::kMethodStored;
   rar::put16(&block[26], static_cast<std::uint32_t>(name.size()));
   std::copy(name.begin(), name.end(), block.begin() + 32);
+  rar::put16(&block[0], rar::headerCrc(block.data(), block.size()));
   block.insert(block.end(), data.begin(), data.end());
   return block;
 }
@@ -279,13 +283,13 @@ TEST(RarArchive, LongNamesAndOddBlocks) {
             RarStatus::Ok);
 
   // Other block kinds are skipped, with or without a data area; one whose
-  // data area reaches past the end of the file ends the walk.
+  // data area reaches past the end of the file ends the walk as damage.
   const std::vector<std::uint8_t> comment = rawBlock(0x75, 0x8000, "", {'c', 'o'}, 2);
   const std::vector<std::uint8_t> plain = rawBlock(0x7B, 0, "", {}, 0);
   EXPECT_EQ(extractFrom(rawArchive({comment, plain, rawBlock(0x74, 0x8000, "x", data, 50)}), "x", got), RarStatus::Ok);
   EXPECT_EQ(extractFrom(rawArchive({rawBlock(0x7A, 0x8000, "", {}, 0xFFFFFFF0u), rawBlock(0x74, 0x8000, "x", data, 50)}),
                         "x", got),
-            RarStatus::NotFound);
+            RarStatus::ArchiveDamaged);
   // An old-style sub-block ends the search before later members.
   EXPECT_EQ(extractFrom(rawArchive({rawBlock(0x74, 0x8000, "a", data, 50), rawBlock(0x77, 0, "", {}, 0),
                                     rawBlock(0x74, 0x8000, "x", data, 50)}),
@@ -306,7 +310,8 @@ TEST(RarArchive, SolidMembersDependOnTheOnesBefore) {
     const std::size_t first = kFirstBlock + rar::get16(&archive[kFirstBlock + 5]);
     archive[first + 100] ^= 0x55;
     EXPECT_NE(extractFrom(archive, "one.txt", got), RarStatus::Ok);
-    EXPECT_EQ(extractFrom(archive, "three.txt", got), solid ? RarStatus::Damaged : RarStatus::Ok) << solid;
+    if (solid) EXPECT_NE(extractFrom(archive, "three.txt", got), RarStatus::Ok);
+    else EXPECT_EQ(extractFrom(archive, "three.txt", got), RarStatus::Ok);
     EXPECT_EQ(blockOffset(archive, 2) < archive.size(), true);
   }
 }

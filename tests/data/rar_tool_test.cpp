@@ -114,21 +114,26 @@ TEST_F(RarTool, FailuresAndUsage) {
     int status;
     const char* message;  // part of the one-line message, or null
   };
-  std::vector<std::uint8_t> archive = readWholeFile(path("a.rar"));
-  // Damage the CRC of the first member (empty.txt).
-  archive[7 + 13 + 16] ^= 0xFF;
-  ASSERT_TRUE(writeWholeFile(path("bad.rar"), archive));
-  std::vector<std::uint8_t> newer = readWholeFile(path("a.rar"));
-  newer[7 + 13 + 24] = 29;
-  ASSERT_TRUE(writeWholeFile(path("newer.rar"), newer));
+  // Header fields changed with the header checksum made to match, so that
+  // only the field itself is wrong.
+  auto withField = [&](std::size_t offset, std::uint8_t value, const char* name) {
+    std::vector<std::uint8_t> archive = readWholeFile(path("a.rar"));
+    archive[7 + 13 + offset] = value;
+    rar::put16(&archive[7 + 13], rar::headerCrc(&archive[7 + 13], rar::get16(&archive[7 + 13 + 5])));
+    ASSERT_TRUE(writeWholeFile(path(name), archive));
+  };
+  // The CRC of the first member (empty.txt), and its unpack version.
+  withField(16, 0x5A, "bad.rar");
+  withField(24, 29, "newer.rar");
 
   const Case cases[] = {
       {{"extract", path("a.rar"), "missing.txt"}, 1, "not found"},
       {{"extract", path("bad.rar"), "empty.txt"}, 1, "CRC"},
       {{"extract", path("newer.rar"), "empty.txt"}, 1, "unpack version"},
-      {{"extract", path("absent.rar"), "empty.txt"}, 1, "cannot open"},
+      {{"extract", path("absent.rar"), "empty.txt"}, 1, "no such file"},
+      {{"extract", dir_.path(), "empty.txt"}, 1, "a folder, not an archive"},
       {{"test", path("bad.rar")}, 1, "CRC"},
-      {{"list", path("absent.rar")}, 1, "cannot open"},
+      {{"list", path("absent.rar")}, 1, "no such file"},
       {{"create", path("c.rar"), path("no-such-folder")}, 1, "not a folder"},
       {{}, 2, "usage"},
       {{"frobnicate"}, 2, "usage"},
@@ -149,18 +154,120 @@ TEST_F(RarTool, FailuresAndUsage) {
 TEST_F(RarTool, ExtractAllRefusesNamesLeavingTheFolder) {
   const std::vector<RarMemberInput> members = {{"..\\evil.txt", bytesOf("x")},
                                                {"/abs.txt", bytesOf("x")},
-                                               {"C:\\drive.txt", bytesOf("x")},
+                                               {"C:\\drive.txt", bytesOf("c")},
                                                {"a\\..\\..\\up.txt", bytesOf("x")},
                                                {"fine\\ok..txt", bytesOf("ok")}};
   ASSERT_TRUE(writeRarArchive(path("evil.rar"), members, RarWriteOptions{}));
   fs::create_directories(path("deep/out"));
   const RunResult result = run({"extract-all", path("evil.rar"), path("deep/out")});
   EXPECT_EQ(result.status, 1);
-  EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 4) << result.err;
+  EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 3) << result.err;
   EXPECT_FALSE(fs::exists(path("deep/evil.txt")));
   EXPECT_FALSE(fs::exists(path("up.txt")));
   EXPECT_FALSE(fs::exists("/abs.txt"));
   EXPECT_EQ(readWholeFile(path("deep/out/fine/ok..txt")), bytesOf("ok"));
+  // A drive-letter-like name is an ordinary name here.
+  EXPECT_EQ(readWholeFile(path("deep/out/C:/drive.txt")), bytesOf("c"));
+}
+
+// Header damage of every kind is reported by test, with the offset of the
+// block, and list says when its listing is incomplete.
+TEST_F(RarTool, TestAndListReportDamagedHeaders) {
+  ASSERT_EQ(run({"create", path("a.rar"), input()}).status, 0);
+  const std::vector<std::uint8_t> good = readWholeFile(path("a.rar"));
+  struct Case {
+    const char* label;
+    std::vector<std::uint8_t> archive;
+    const char* test;   // part of test's message
+    bool listIncomplete;
+  };
+  auto flipped = [&](std::size_t at, std::uint8_t mask) {
+    std::vector<std::uint8_t> bytes = good;
+    bytes[at] ^= mask;
+    return bytes;
+  };
+  const std::size_t first = 7 + 13;
+  const std::size_t second = first + rar::get16(&good[first + 5]) + rar::get32(&good[first + 7]);
+  std::vector<std::uint8_t> bogusPacked = good;
+  rar::put32(&bogusPacked[first + 7], 0x7FFFFFF0u);
+  rar::put16(&bogusPacked[first], rar::headerCrc(&bogusPacked[first], rar::get16(&bogusPacked[first + 5])));
+  const std::vector<Case> cases = {
+      {"30 bytes", std::vector<std::uint8_t>(good.begin(), good.begin() + 30), "damaged at offset 20", true},
+      {"a bogus packed size on the first member", bogusPacked, "damaged at offset 20", true},
+      {"a renamed member", flipped(second + 32 + 1, 0x04), "header checksum mismatch at offset", false},
+      {"a header size under 7", [&] {
+         std::vector<std::uint8_t> bytes = good;
+         rar::put16(&bytes[second + 5], 3);
+         return bytes;
+       }(), "damaged at offset", true},
+      {"a flipped main header flag", flipped(7 + 3, 0x08), "main header checksum mismatch at offset 7", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    ASSERT_TRUE(writeWholeFile(path("bad.rar"), c.archive));
+    const RunResult test = run({"test", path("bad.rar")});
+    EXPECT_EQ(test.status, 1) << test.out;
+    EXPECT_NE(test.err.find(c.test), std::string::npos) << test.err;
+    const RunResult list = run({"list", path("bad.rar")});
+    EXPECT_EQ(list.status, c.listIncomplete ? 1 : 0);
+    EXPECT_EQ(list.err.find("listing incomplete") != std::string::npos, c.listIncomplete) << list.err;
+  }
+  // Every single-bit flip of a member header is caught by test.
+  int caught = 0, flips = 0;
+  for (std::size_t at = second; at < second + rar::get16(&good[second + 5]); ++at) {
+    for (std::uint8_t mask : {0x01, 0x10, 0x80}) {
+      ASSERT_TRUE(writeWholeFile(path("bad.rar"), flipped(at, mask)));
+      ++flips;
+      if (run({"test", path("bad.rar")}).status == 1) ++caught;
+    }
+  }
+  EXPECT_EQ(caught, flips);
+}
+
+// Trees made by others: links in the source never put a name outside the
+// archive or data from outside the tree into it, and extraction never
+// follows a link in the target folder nor replaces a file unless asked.
+TEST_F(RarTool, HostileTreesStayInsideTheirFolders) {
+  const std::string outside = path("outside");
+  fs::create_directories(outside);
+  ASSERT_TRUE(writeWholeFile(outside + "/secret.txt", bytesOf("secret")));
+  fs::create_symlink(outside + "/secret.txt", input() + "/leak.txt");
+  fs::create_symlink(outside, input() + "/leakdir");
+  fs::create_symlink("scene0.txt", input() + "/alias.txt");  // inside: stored under its own name
+  const RunResult create = run({"create", path("a.rar"), input()});
+  ASSERT_EQ(create.status, 0) << create.err;
+  EXPECT_NE(create.err.find("leak.txt: skipped"), std::string::npos) << create.err;
+  const RunResult list = run({"list", path("a.rar")});
+  EXPECT_EQ(list.out.find("secret"), std::string::npos) << list.out;
+  EXPECT_EQ(list.out.find(".."), std::string::npos) << list.out;
+  EXPECT_EQ(list.out.find("leak"), std::string::npos) << list.out;
+  EXPECT_NE(list.out.find(" alias.txt\n"), std::string::npos) << list.out;
+
+  // A link planted in the target folder is not followed.
+  fs::create_directories(path("t"));
+  fs::create_directories(path("elsewhere"));
+  fs::create_symlink(path("elsewhere"), path("t/sounds"));
+  const RunResult extract = run({"extract-all", path("a.rar"), path("t")});
+  EXPECT_EQ(extract.status, 1);
+  EXPECT_NE(extract.err.find("sounds\\low.raw: not written"), std::string::npos) << extract.err;
+  EXPECT_TRUE(fs::is_empty(path("elsewhere")));
+  EXPECT_EQ(readWholeFile(path("t/scene0.txt")), files_[0].second);
+
+  // An existing file stays unless -o is given; with -o a link in its place
+  // is replaced, never written through.
+  ASSERT_TRUE(writeWholeFile(path("t/scene0.txt"), bytesOf("mine")));
+  fs::remove(path("t/empty.txt"));
+  fs::create_symlink(outside + "/secret.txt", path("t/empty.txt"));
+  const RunResult again = run({"extract-all", path("a.rar"), path("t")});
+  EXPECT_EQ(again.status, 1);
+  EXPECT_NE(again.err.find("scene0.txt: not written: exists"), std::string::npos) << again.err;
+  EXPECT_EQ(readWholeFile(path("t/scene0.txt")), bytesOf("mine"));
+  fs::remove(path("t/sounds"));
+  const RunResult overwrite = run({"extract-all", path("a.rar"), path("t"), "-o"});
+  EXPECT_EQ(overwrite.status, 0) << overwrite.err;
+  EXPECT_EQ(readWholeFile(path("t/scene0.txt")), files_[0].second);
+  EXPECT_EQ(readWholeFile(outside + "/secret.txt"), bytesOf("secret"));
+  EXPECT_FALSE(fs::is_symlink(path("t/empty.txt")));
 }
 
 }  // namespace

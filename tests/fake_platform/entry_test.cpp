@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 
 #include "fake_platform.h"
 #include "shell/settings.h"
@@ -18,6 +19,7 @@ class Entry : public ::testing::Test {
     fake::state().devices.push_back(fake::attachedDevice("primary", 0, 0, 1280, 1024, true));
     fake::state().existingFolders = {"/opt/veltrano/bin/../share/veltrano", "/srv/data"};
     fake::state().desktop = {1280, 1024, 32, 60};
+    fake::state().existingForeignWindows = {0x1a00003};
     jobs_.saver = [this](SaverApp& app, const LinuxOptions& o) {
       ran_ = "saver";
       parent_ = app.parentWindow;
@@ -105,6 +107,94 @@ TEST_F(Entry, UseDesktopReplacesTheModeInMemoryAndPathBecomesCurrent) {
   EXPECT_EQ(runEntry({"veltrano", "--data", "/srv/data", "/s"}, jobs_), 0);
   EXPECT_EQ(fake::state().currentDirectory, "/srv/data");
   EXPECT_EQ(monitors_, 1u);
+}
+
+TEST_F(Entry, ScreenSaverSpellingsOfTheWindowOptions) {
+  struct Case {
+    std::vector<std::string> argv;
+    int width, height;
+  };
+  const Case cases[] = {
+      {{"veltrano", "-window"}, 800, 600},
+      {{"veltrano", "-window=640x480"}, 640, 480},
+      {{"veltrano", "--window", "640x480"}, 640, 480},
+      {{"veltrano", "-window", "1024x768", "/s"}, 1024, 768},
+  };
+  for (const Case& c : cases) {
+    ran_.clear();
+    EXPECT_EQ(runEntry(c.argv, jobs_), 0) << c.argv[1];
+    EXPECT_EQ(ran_, "saver") << c.argv[1];
+    EXPECT_TRUE(options_.window) << c.argv[1] << ": an ordinary window, not a full-screen run";
+    EXPECT_EQ(options_.windowWidth, c.width) << c.argv[1];
+    EXPECT_EQ(options_.windowHeight, c.height) << c.argv[1];
+  }
+  EXPECT_EQ(parseLinuxOptions({"veltrano", "-window-id", "0x2a"}).windowId, 0x2au);
+}
+
+TEST_F(Entry, MalformedWindowAndFrameTimeValuesAreRejected) {
+  for (const std::vector<std::string> bad : std::vector<std::vector<std::string>>{
+           {"--window", "640x"}, {"--window", "640"}, {"-window-id", " -1"}, {"-window-id", "-1"},
+           {"-window-id", "0x100000000"}, {"--fixed-dt", "0.3"}, {"--fixed-dt", "3600"}}) {
+    std::vector<std::string> argv{"veltrano"};
+    argv.insert(argv.end(), bad.begin(), bad.end());
+    ran_.clear();
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(runEntry(argv, jobs_), 2) << bad[0] << " " << bad[1];
+    testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(ran_.empty());
+  }
+  EXPECT_FLOAT_EQ(parseLinuxOptions({"veltrano", "--fixed-dt", "0.25"}).fixedDt, 0.25f);
+}
+
+TEST_F(Entry, FailuresBeforeAnyJobEndWithOneLineAndStatusOne) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> argv;
+    std::string said;
+  };
+  const Case cases[] = {
+      {"no display", {"veltrano", "/s"}, "veltrano: no display: DISPLAY is not set\n"},
+      {"no such host window", {"veltrano", "-window-id", "0x1a00003"},
+       "veltrano: -window-id 0x1a00003: there is no such window\n"},
+      {"no such data folder", {"veltrano", "--data", "missing/folder", "/s"},
+       "veltrano: cannot open the data folder \"missing/folder\" (given by --data)\n"},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    fake::state().displayReachable = std::string(c.name) != "no display";
+    fake::state().existingForeignWindows.clear();
+    ran_.clear();
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(runEntry(c.argv, jobs_), 1) << c.name;
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), c.said) << c.name;
+    EXPECT_TRUE(ran_.empty()) << c.name;
+  }
+  // The dialog and the preview go on without a data folder (their pictures
+  // stay blank); a host window that exists is used.
+  SetUp();
+  for (const std::vector<std::string> argv : std::vector<std::vector<std::string>>{
+           {"veltrano", "--data", "missing", "/c"}, {"veltrano", "-window-id", "0x1a00003"}}) {
+    ran_.clear();
+    EXPECT_EQ(runEntry(argv, jobs_), 0) << argv[1];
+    EXPECT_FALSE(ran_.empty()) << argv[1];
+  }
+}
+
+TEST_F(Entry, RecordingRunsAreUnattendedAndNameTheirFilesFromTheStartFolder) {
+  const std::string start = std::filesystem::current_path().string();
+  EXPECT_EQ(runEntry({"veltrano", "--window", "--frames", "3", "--screenshot", "shot.png", "--trace", "t/trace.jsonl",
+                      "--bench", "/abs/bench.json"},
+                     jobs_),
+            0);
+  EXPECT_TRUE(fake::state().unattended);
+  EXPECT_EQ(options_.screenshotPath, start + "/shot.png");
+  EXPECT_EQ(options_.tracePath, start + "/t/trace.jsonl");
+  EXPECT_EQ(options_.benchPath, "/abs/bench.json");
+
+  fake::reset();
+  fake::state().existingFolders = {"/opt/veltrano/bin/../share/veltrano"};
+  EXPECT_EQ(runEntry({"veltrano", "--window"}, jobs_), 0);
+  EXPECT_FALSE(fake::state().unattended) << "a run someone watches may show its messages";
 }
 
 TEST(MonitorEnumeration, SlotsFollowTheDeviceRules) {

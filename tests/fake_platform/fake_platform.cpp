@@ -42,6 +42,19 @@ bool changeDirectory(const std::string& folder) {
 }
 
 std::string userConfigFolder() { return state().configFolder; }
+void catchTerminationRequests() {}
+bool terminationRequested() { return state().terminationRequested; }
+void setUnattended(bool unattended) { state().unattended = unattended; }
+
+bool displayReachable(std::string& problem) {
+  if (!state().displayReachable) problem = "no display: DISPLAY is not set";
+  return state().displayReachable;
+}
+
+bool windowExists(Window foreign) {
+  const auto& known = state().existingForeignWindows;
+  return std::find(known.begin(), known.end(), foreign) != known.end();
+}
 std::int64_t performanceCounter() { return state().counter; }
 std::int64_t performanceFrequency() { return state().frequency; }
 LocalTime localTime() { return state().time; }
@@ -129,17 +142,32 @@ bool setSwapInterval(int interval) {
 void* glProcAddress(const char*) { return nullptr; }
 std::string windowSystemExtensions() { return ""; }
 
-bool getGammaRamp(Window, GammaRamp& ramp) {
+// Window 1 (the first made) shows the output of `gamma`; every other window
+// has an output of its own, with the default ramp until set.
+bool getGammaRamp(Window window, GammaRamp& ramp) {
   if (!state().gammaReadable) return false;
-  ramp = state().gamma;
+  if (window == 1) {
+    ramp = state().gamma;
+  } else {
+    ramp = state().windowGamma[window];
+  }
   return true;
 }
 
-bool setGammaRamp(Window, const GammaRamp& ramp) {
+bool setGammaRamp(Window window, const GammaRamp& ramp) {
   state().log.push_back("setGammaRamp");
   if (!state().gammaSettable) return false;
-  state().gamma = ramp;
+  if (window == 1) {
+    state().gamma = ramp;
+  } else {
+    state().windowGamma[window] = ramp;
+  }
   return true;
+}
+
+bool claimDisplaySound() {
+  state().log.push_back("claimDisplaySound");
+  return state().soundClaimable;
 }
 
 bool openWebAddress(const std::string& address) {

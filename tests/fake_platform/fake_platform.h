@@ -4,6 +4,7 @@
 #pragma once
 
 #include <deque>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,13 @@ struct State {
   bool gammaSettable = true;
   platform::GammaRamp gamma{};
   std::vector<std::string> messageBoxes;
+  bool unattended = false;
+  bool displayReachable = true;
+  std::vector<platform::Window> existingForeignWindows;  // windowExists is true for these
+  bool terminationRequested = false;
+  bool soundClaimable = true;
+  // Gamma per window, for runs covering several outputs (0 = the default ramp).
+  std::map<platform::Window, platform::GammaRamp> windowGamma;
   std::vector<std::string> log;     // one entry per call, e.g. "createWindow Saver"
 };
 

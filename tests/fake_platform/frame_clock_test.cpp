@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "anim/random.h"
 #include "fake_platform.h"
 
@@ -17,6 +19,14 @@ TEST(FrameClock, TimerMeasuresCounterTicks) {
   fake::state().counter = 7000;  // a two-second pause
   EXPECT_DOUBLE_EQ(timer.read(), 2.0);
   EXPECT_DOUBLE_EQ(timer.elapsed, 2.0);
+}
+
+TEST(FrameClock, AFrameAdvancesAQuarterOfASecondAtMost) {
+  const struct {
+    double measured;
+    float used;
+  } cases[] = {{0.0, 0.0f}, {0.016, 0.016f}, {0.25, 0.25f}, {0.26, 0.25f}, {6.0, 0.25f}, {3600.0, 0.25f}};
+  for (const auto& c : cases) EXPECT_FLOAT_EQ(boundedFrameTime(c.measured), c.used) << c.measured;
 }
 
 TEST(FrameClock, TransitionDrawnFor127FramesOfOneSixtyFourth) {
@@ -81,6 +91,31 @@ TEST(FrameClock, FirstRaceLastsOneShotMoreThanItsTarget) {
   EXPECT_LE(cycle.restartTarget, 10);
   EXPECT_GE(cycle.transitionStyle, 0);
   EXPECT_LE(cycle.transitionStyle, 3);
+}
+
+}  // namespace
+}  // namespace shell
+
+#include "shell/frame.h"
+
+namespace shell {
+namespace {
+
+// The snapshot is read inside the drawable: 512 × 512 at (20, 20) where that
+// fits, else the largest square at the corner (scaled up by the copy).
+TEST(SnapshotArea, FitsTheDrawable) {
+  const struct {
+    int width, height, offset, side;
+  } cases[] = {
+      {800, 600, 20, 512}, {1920, 1080, 20, 512}, {532, 532, 20, 512}, {531, 900, 0, 512},
+      {640, 520, 0, 512},  {320, 240, 0, 240},    {160, 120, 0, 120},  {0, 0, 0, 1},
+  };
+  for (const auto& c : cases) {
+    const SnapshotArea area = snapshotArea(c.width, c.height);
+    EXPECT_EQ(area.offset, c.offset) << c.width << "x" << c.height;
+    EXPECT_EQ(area.side, c.side) << c.width << "x" << c.height;
+    EXPECT_LE(area.offset + area.side, std::max(c.width, 1));
+  }
 }
 
 }  // namespace

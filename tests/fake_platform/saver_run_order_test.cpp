@@ -23,6 +23,9 @@ class SaverRunOrder : public ::testing::Test {
     enumerateMonitors(app_);
     calibrated_ = gfx::gammaRamp(0.8f, 0.9f, 1.1f);
     fake::state().gamma = calibrated_;
+    // The second output (the cover's window, 2) has a ramp of its own.
+    sideCalibrated_ = gfx::gammaRamp(1.2f, 1.0f, 0.7f);
+    fake::state().windowGamma[2] = sideCalibrated_;
     settings() = Settings();
     settings().Width = 1024;
     settings().Height = 768;
@@ -39,26 +42,31 @@ class SaverRunOrder : public ::testing::Test {
   void expectDisplayRestored() const {
     EXPECT_TRUE(fake::state().cursorVisible);
     EXPECT_EQ(std::memcmp(&fake::state().gamma, &calibrated_, sizeof calibrated_), 0) << "gamma as found";
+    EXPECT_EQ(std::memcmp(&fake::state().windowGamma[2], &sideCalibrated_, sizeof sideCalibrated_), 0)
+        << "the other output's gamma as found";
     EXPECT_EQ(fake::state().destroyed.size(), fake::state().windows.size() - (fake::state().failWindowNumber ? 1 : 0));
     EXPECT_FALSE(fake::state().glContext);
   }
 
   SaverApp app_;
   platform::GammaRamp calibrated_{};
+  platform::GammaRamp sideCalibrated_{};
   LinuxOptions options_;
 };
 
 TEST_F(SaverRunOrder, AWindowThatCannotBeMadeEndsTheRunWithTheDisplayRestored) {
   fake::state().failWindowNumber = 2;  // the black window on the second monitor
-  EXPECT_EQ(runSaver(app_, options_), 0);
+  EXPECT_EQ(runSaver(app_, options_), 1);
   expectDisplayRestored();
+  ASSERT_EQ(fake::state().messageBoxes.size(), 1u);
+  EXPECT_EQ(fake::state().messageBoxes[0], "Veltrano: cannot make the saver's window or its OpenGL context");
   EXPECT_LT(indexOf("showCursor 0"), indexOf("createWindow Saver")) << "the cursor is hidden before the windows";
   EXPECT_EQ(indexOf("setGammaRamp"), fake::state().log.size()) << "no gamma change before the windows exist";
 }
 
 TEST_F(SaverRunOrder, AContextThatCannotBeMadeEndsTheRunWithTheDisplayRestored) {
   fake::state().failGlContext = true;
-  EXPECT_EQ(runSaver(app_, options_), 0);
+  EXPECT_EQ(runSaver(app_, options_), 1);
   expectDisplayRestored();
 }
 
@@ -67,12 +75,31 @@ TEST_F(SaverRunOrder, MissingContentEndsWithStatusOneAfterRestoringGammaModeAndC
   expectDisplayRestored();
   const auto& boxes = fake::state().messageBoxes;
   ASSERT_EQ(boxes.size(), 1u) << "one message";
-  EXPECT_NE(boxes[0].find("cannot open the content archive /nonexistent-veltrano/data.rar"), std::string::npos) << boxes[0];
+  EXPECT_NE(boxes[0].find("cannot load the content archive /nonexistent-veltrano/data.rar: no such file"), std::string::npos) << boxes[0];
   // The brightness was set, then the ramp found at start came back, before
   // the context and the windows went.
   EXPECT_LT(indexOf("setGammaRamp"), indexOf("deleteGlContext"));
   EXPECT_LT(indexOf("deleteGlContext"), indexOf("destroyWindow 1"));
   EXPECT_LT(indexOf("destroyWindow 1"), indexOf("showCursor 1"));
+}
+
+// The brightness is set on every output the run covers, and each output gets
+// back its own ramp on the way out.
+TEST_F(SaverRunOrder, BrightnessReachesEveryOutputAndEachGetsItsOwnRampBack) {
+  EXPECT_EQ(runSaver(app_, options_), 1);  // ends at the missing archive
+  std::size_t sets = 0;
+  for (const std::string& entry : fake::state().log) sets += entry == "setGammaRamp";
+  EXPECT_EQ(sets, 4u) << "two outputs set, two restored";
+  expectDisplayRestored();
+}
+
+TEST_F(SaverRunOrder, AnOutputFileThatCannotBeWrittenFailsBeforeAnyWindow) {
+  options_.tracePath = "/nonexistent-veltrano/trace.jsonl";
+  EXPECT_EQ(runSaver(app_, options_), 1);
+  EXPECT_TRUE(fake::state().windows.empty());
+  ASSERT_EQ(fake::state().messageBoxes.size(), 1u);
+  EXPECT_EQ(fake::state().messageBoxes[0],
+            "Veltrano: cannot write /nonexistent-veltrano/trace.jsonl: No such file or directory");
 }
 
 TEST_F(SaverRunOrder, DefaultGammaLeavesTheRampUntouched) {

@@ -54,6 +54,46 @@ TEST_F(SaverWindows, SecondMonitorToTheLeftGetsABlackWindowAtItsOwnRectangle) {
   EXPECT_EQ(fake::state().log.back(), "showWindow " + std::to_string(main) + " focus");
 }
 
+// On X11 the primary output may sit anywhere on the desktop: the race goes
+// there, every other output gets a cover, and the race window takes the
+// keyboard and the pointer.
+TEST_F(SaverWindows, TheRaceIsOnThePrimaryOutputWhereverItSits) {
+  struct Case {
+    const char* name;
+    int primaryX, primaryY;
+    int otherX, otherY;
+  };
+  const Case cases[] = {
+      {"primary right of a monitor at the origin", 1920, 0, 0, 0},
+      {"primary at a negative position", -1280, -200, 0, 0},
+  };
+  for (const Case& c : cases) {
+    fake::reset();
+    SaverApp app;
+    // The other output is listed first, as X11 may list them.
+    fake::state().devices = {fake::attachedDevice("other", c.otherX, c.otherY, 1920, 1080, false),
+                             fake::attachedDevice("primary", c.primaryX, c.primaryY, 1280, 1024, true)};
+    enumerateMonitors(app);
+    const platform::Window main = createSaverWindows(app, settings_, {});
+    ASSERT_NE(main, 0u) << c.name;
+    ASSERT_EQ(fake::state().windows.size(), 2u) << c.name;
+    const platform::WindowRequest& race = fake::state().windows[0];
+    EXPECT_EQ(race.kind, platform::WindowKind::Saver) << c.name;
+    EXPECT_EQ(race.rect.left, c.primaryX) << c.name;
+    EXPECT_EQ(race.rect.top, c.primaryY) << c.name;
+    EXPECT_EQ(race.rect.width(), settings_.Width) << c.name;
+    EXPECT_TRUE(race.grabInput) << c.name;
+    EXPECT_EQ(app.monitors[1].window, main) << c.name;
+    const platform::WindowRequest& cover = fake::state().windows[1];
+    EXPECT_EQ(cover.kind, platform::WindowKind::BlackCover) << c.name;
+    EXPECT_EQ(cover.rect.left, c.otherX) << c.name;
+    EXPECT_EQ(cover.rect.top, c.otherY) << c.name;
+    EXPECT_EQ(cover.rect.width(), 1920) << c.name;
+    EXPECT_FALSE(cover.grabInput) << c.name;
+    EXPECT_EQ(app.monitors[0].window, 2u) << c.name;
+  }
+}
+
 TEST_F(SaverWindows, UnusableMonitorsAndFailuresGiveNoMainWindow) {
   platform::DisplayDevice unattached;
   unattached.adapterName = "spare";

@@ -144,6 +144,52 @@ TEST_F(SettingsStore, SaveRoundTripsKeepsPathAndUnknownLines) {
   EXPECT_STREQ(settings().Path, "/srv/veltrano");
 }
 
+// A file edited by hand may name a setting twice: load takes the last line,
+// so the save rewrites that one and drops the earlier ones.
+TEST_F(SettingsStore, RepeatedNamesSaveTheLineLoadReads) {
+  writeFile("Volume=10\n# mine\nShowFPS=1\nVolume=20\nColour=blue\nVolume=30\nPath=/srv/a\nPath=/srv/b\n");
+  loadSettings();
+  EXPECT_EQ(settings().Volume, 30);
+  settings().Volume = 55;  // as the dialog would
+  ASSERT_TRUE(saveSettings());
+  const std::string text = readFile();
+  EXPECT_EQ(text.rfind("# mine\nShowFPS=1\nColour=blue\nVolume=55\nPath=/srv/a\nPath=/srv/b\n", 0), 0u) << text;
+  settings() = Settings();
+  loadSettings();
+  EXPECT_EQ(settings().Volume, 55) << "the change survives";
+  EXPECT_STREQ(settings().Path, "/srv/b");
+}
+
+// Only a regular file is read: a FIFO would block forever and a link to
+// /dev/zero would be read until memory runs out.
+TEST_F(SettingsStore, AFileThatIsNoRegularFileIsRefusedAtOnce) {
+  const std::string path = settingsFilePath();
+  fs::create_directories(fs::path(path).parent_path());
+  struct Case {
+    const char* name;
+    void (*make)(const std::string&);
+  };
+  const Case cases[] = {
+#ifndef _WIN32  // FIFOs and devices are POSIX things
+      {"fifo", [](const std::string& p) { ASSERT_EQ(mkfifo(p.c_str(), 0600), 0); }},
+      {"link to /dev/zero", [](const std::string& p) { fs::create_symlink("/dev/zero", p); }},
+#endif
+      {"folder", [](const std::string& p) { fs::create_directory(p); }},
+  };
+  for (const Case& c : cases) {
+    fs::remove_all(path);
+    c.make(path);
+    settings().Volume = 3;
+    std::string problem;
+    EXPECT_FALSE(loadSettings(problem)) << c.name;
+    EXPECT_EQ(problem, "the settings file " + path + " is not a regular file") << c.name;
+    EXPECT_EQ(settings().Volume, 100) << c.name << ": defaults in memory";
+  }
+  fs::remove_all(path);
+  std::string problem;
+  EXPECT_TRUE(loadSettings(problem)) << "a missing file is no problem: " << problem;
+}
+
 TEST_F(SettingsStore, FailedSaveLeavesTheOldFileIntact) {
   writeFile("Volume=33\n");
   // The temporary file cannot be made: the save stops before the rename.

@@ -34,6 +34,7 @@ TEST(SwapInterval, EmbeddedRunsWaitUnlessToldNotToOthersFollowTheSetting) {
     SCOPED_TRACE(c.name);
     fake::reset();
     fake::state().devices = {fake::attachedDevice("main", 0, 0, 1024, 768, true)};
+    fake::state().existingForeignWindows = {0x2a00007};
     SaverApp app;
     enumerateMonitors(app);
     settings() = Settings();

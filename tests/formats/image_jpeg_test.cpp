@@ -116,3 +116,36 @@ TEST(Jpeg, PictureLargerThanTheLimitIsRefused) {
 
 }  // namespace
 }  // namespace data
+
+namespace data {
+namespace {
+
+// A header that claims a huge picture is refused before anything is
+// allocated for it; pictures up to the cap still decode.
+TEST(Jpeg, PictureSizeIsCappedBeforeAllocating) {
+  const int side = static_cast<int>(kMaxPictureSide);
+  Image image;
+  const fixtures::Bytes widest = fixtures::solidJpeg(side, 1, 9, 9, 9);
+  EXPECT_TRUE(decodeJpeg(widest.data(), widest.size(), image));
+  EXPECT_EQ(image.width, side);
+  for (const auto& [width, height] : {std::pair<int, int>{side + 1, 1}, {1, side + 1}}) {
+    const fixtures::Bytes file = fixtures::solidJpeg(width, height, 9, 9, 9);
+    Image refused;
+    EXPECT_FALSE(decodeJpeg(file.data(), file.size(), refused)) << width << "x" << height;
+    EXPECT_TRUE(refused.pixels.empty());
+  }
+  // A damaged frame header asking for 65535 × 65535 pixels.
+  fixtures::Bytes damaged = fixtures::solidJpeg(8, 8, 9, 9, 9);
+  for (std::size_t i = 0; i + 8 < damaged.size(); ++i) {
+    if (damaged[i] == 0xFF && (damaged[i + 1] == 0xC0 || damaged[i + 1] == 0xC2)) {
+      for (std::size_t k = i + 5; k < i + 9; ++k) damaged[k] = 0xFF;
+      break;
+    }
+  }
+  Image none;
+  EXPECT_FALSE(decodeJpeg(damaged.data(), damaged.size(), none));
+  EXPECT_TRUE(none.pixels.empty());
+}
+
+}  // namespace
+}  // namespace data

@@ -84,7 +84,7 @@ TEST_F(TextureGl, OtherEndingsAndMissingMembersGiveIdZero) {
   Texture missing;
   const std::string shown = fixtures::messagesShownBy([&] { missing.load("missing.jpg"); });
   EXPECT_EQ(missing.id, 0u);
-  EXPECT_EQ(shown, "Error: ARCH:Can't load JPG file: textures\\missing.jpg\n");
+  EXPECT_EQ(shown, "veltrano: Error: ARCH:Can't load JPG file: textures\\missing.jpg\n");
 }
 
 TEST_F(TextureGl, UnsupportedTgaDepthIsShown) {
@@ -94,7 +94,7 @@ TEST_F(TextureGl, UnsupportedTgaDepthIsShown) {
   Texture texture;
   const std::string shown = fixtures::messagesShownBy([&] { texture.load("deep.tga"); });
   EXPECT_EQ(texture.id, 0u);
-  EXPECT_EQ(shown, "TGA: Unsupported image depth.\n");
+  EXPECT_EQ(shown, "veltrano: TGA: Unsupported image depth.\n");
 }
 
 TEST_F(TextureGl, PixelsAreUploadedInTheFormatTheyWereDecodedIn) {
@@ -159,6 +159,54 @@ TEST_F(TextureGl, CubeMapFacesTakeTheirPicturesWithPlusYFromBottom) {
   glGetTexParameteriv(GL_TEXTURE_CUBE_MAP, GL_GENERATE_MIPMAP_SGIS, &generate);
   EXPECT_EQ(generate, GL_TRUE);
   glBindTexture(GL_TEXTURE_CUBE_MAP, 0);
+}
+
+// The driver must only ever see a complete cube map: a face that is missing
+// or of another size than the rest is filled with neutral grey.
+TEST_F(TextureGl, IncompleteCubeMapIsCompletedWithNeutralFaces) {
+  const std::array<const char*, 6> suffixes = {"_right.jpg", "_left.jpg", "_bottom.jpg",
+                                               "_top.jpg",   "_front.jpg", "_back.jpg"};
+  struct Case {
+    const char* label;
+    int missing;   // face left out of the archive, or -1
+    int odd;       // face of another size, or -1
+  };
+  const Case cases[] = {{"first face missing", 0, -1}, {"last face missing", 5, -1},
+                        {"second face of another size", -1, 1}, {"all missing", -2, -1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    std::vector<RarMemberInput> members;
+    for (int i = 0; i < 6; ++i) {
+      if (i == c.missing || c.missing == -2) continue;
+      const int size = i == c.odd ? 8 : 4;
+      members.push_back({std::string("textures\\box") + suffixes[i], fixtures::solidJpeg(size, size, 200, 0, 0)});
+    }
+    fixtures::TestArchive archive("texture_cube_incomplete", members);
+    CubeMap cube;
+    fixtures::messagesShownBy([&] { cube.loadFaces("box"); });
+    cube.bind();
+    const int size = c.missing == -2 ? 1 : 4;
+    for (int i = 0; i < 6; ++i) {
+      GLint width = 0;
+      glGetTexLevelParameteriv(GL_TEXTURE_CUBE_MAP_POSITIVE_X + i, 0, GL_TEXTURE_WIDTH, &width);
+      EXPECT_EQ(width, size) << suffixes[i];
+      std::vector<std::uint8_t> face(static_cast<std::size_t>(size * size * 4));
+      glGetTexImage(GL_TEXTURE_CUBE_MAP_POSITIVE_X + i, 0, GL_RGBA, GL_UNSIGNED_BYTE, face.data());
+      const bool neutral = i == c.missing || i == c.odd || c.missing == -2;
+      EXPECT_NEAR(face[0], neutral ? 128 : 200, 3) << suffixes[i];
+    }
+    // Sampling the map (which makes the driver build the mipmaps) is safe.
+    glEnable(GL_TEXTURE_CUBE_MAP);
+    glBegin(GL_TRIANGLES);
+    glTexCoord3f(1, 0, 0); glVertex2f(-1, -1);
+    glTexCoord3f(0, 1, 0); glVertex2f(1, -1);
+    glTexCoord3f(0, 0, 1); glVertex2f(0, 1);
+    glEnd();
+    glFinish();
+    glDisable(GL_TEXTURE_CUBE_MAP);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    glBindTexture(GL_TEXTURE_CUBE_MAP, 0);
+  }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // writes the file and every other way out leaves it alone.
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
+#include <signal.h>
 #include <stdlib.h>
 
 #include <chrono>
@@ -381,6 +382,96 @@ TEST_F(ConfigDialogGtk, EveryWayOutButOkWritesNothing) {
     EXPECT_EQ(fileText(settingsFilePath()), before) << static_cast<int>(way);
     window_.reset();
   }
+}
+
+// A save that fails is said in a box over the dialog, which stays open with
+// the user's choices; once the file can be written, OK saves them.
+TEST_F(ConfigDialogGtk, AFailedSaveIsShownAndTheDialogStaysOpen) {
+  const auto& c = open();
+  gtk_button_clicked(GTK_BUTTON(c.showFps));
+  // The save's temporary file cannot be made.
+  fs::create_directories(settingsFilePath() + ".tmp");
+  struct Seen {
+    bool shown = false;
+    std::string text;
+    GtkWindow* owner = nullptr;
+    bool transient = false;
+  } seen;
+  seen.owner = GTK_WINDOW(window_->dialog());
+  g_timeout_add(
+      20,
+      +[](gpointer data) -> gboolean {
+        Seen* seen = static_cast<Seen*>(data);
+        GtkWindow* box = findToplevel(kSaveFailureTitle);
+        if (!box) return G_SOURCE_CONTINUE;
+        seen->shown = true;
+        seen->transient = gtk_window_get_transient_for(box) == seen->owner;
+        collectLabels(GTK_WIDGET(box), seen->text);
+        gtk_dialog_response(GTK_DIALOG(box), GTK_RESPONSE_OK);
+        return G_SOURCE_REMOVE;
+      },
+      &seen);
+  testing::internal::CaptureStderr();
+  gtk_button_clicked(c.ok);  // returns when the box is closed
+  const std::string said = testing::internal::GetCapturedStderr();
+  EXPECT_TRUE(seen.shown);
+  EXPECT_TRUE(seen.transient);
+  EXPECT_NE(seen.text.find("cannot save the settings to " + settingsFilePath()), std::string::npos) << seen.text;
+  EXPECT_EQ(window_->result(), 0) << "the dialog stays open";
+  EXPECT_TRUE(gtk_widget_get_visible(GTK_WIDGET(window_->dialog())));
+  EXPECT_TRUE(gtk_toggle_button_get_active(c.showFps)) << "with the user's choices";
+  EXPECT_NE(said.find("cannot save the settings"), std::string::npos) << said;
+
+  fs::remove_all(settingsFilePath() + ".tmp");
+  gtk_button_clicked(c.ok);
+  EXPECT_EQ(window_->result(), kDialogOk);
+  EXPECT_EQ(readSettingsFile().at("ShowFPS"), "1");
+}
+
+// SIGTERM or SIGINT while the dialog runs answers Cancel: nothing is saved.
+TEST_F(ConfigDialogGtk, ATerminationRequestCancelsTheDialog) {
+  for (int signalNumber : {SIGTERM, SIGINT}) {
+    loadSettings();
+    const std::string before = fileText(settingsFilePath());
+    open();
+    gtk_button_clicked(GTK_BUTTON(window_->controls().showFps));
+    g_timeout_add(
+        50,
+        +[](gpointer data) -> gboolean {
+          raise(*static_cast<int*>(data));
+          return G_SOURCE_REMOVE;
+        },
+        &signalNumber);
+    EXPECT_EQ(window_->run(), kDialogCancel) << signalNumber;
+    EXPECT_EQ(fileText(settingsFilePath()), before) << signalNumber;
+    window_.reset();
+  }
+}
+
+// Outside a full desktop xdg-open runs the browser until it closes; the
+// dialog does not wait for it.
+TEST_F(ConfigDialogGtk, VisitReturnsAtOnceWhateverTheBrowserDoes) {
+  const std::string bin = folder_ + "/bin";
+  fs::create_directories(bin);
+  const std::string marker = folder_ + "/opened.txt";
+  {
+    std::ofstream script(bin + "/xdg-open");
+    script << "#!/bin/sh\necho $$ > " << marker << ".pid\necho \"$1\" > " << marker << "\nexec sleep 30\n";
+  }
+  fs::permissions(bin + "/xdg-open", fs::perms::owner_all);
+  const std::string oldPath = getenv("PATH") ? getenv("PATH") : "";
+  setenv("PATH", (bin + ":" + oldPath).c_str(), 1);
+  const auto& c = open();
+  const auto begin = std::chrono::steady_clock::now();
+  gtk_button_clicked(c.visit);
+  EXPECT_LT(std::chrono::steady_clock::now() - begin, std::chrono::seconds(2));
+  setenv("PATH", oldPath.c_str(), 1);
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (!fs::exists(marker) && std::chrono::steady_clock::now() < end) pumpFor(std::chrono::milliseconds(20));
+  EXPECT_EQ(fileText(marker), std::string(kProjectWebAddress) + "\n") << "the browser was started with our address";
+  // The browser stand-in is ended by its own process id.
+  const pid_t browser = static_cast<pid_t>(std::stol("0" + fileText(marker + ".pid")));
+  if (browser > 0) kill(browser, SIGTERM);
 }
 
 TEST_F(ConfigDialogGtk, AboutBoxShowsTheProductAndClosesWithOk) {

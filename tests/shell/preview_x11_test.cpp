@@ -36,10 +36,11 @@ std::future<int> startPreview(Window parent) {
   return future;
 }
 
-// Polls `done` every few milliseconds for up to five seconds.
+// Polls `done` every few milliseconds for up to `limit` (a message box is a
+// process of its own, slow to start on a busy machine).
 template <typename Predicate>
-bool waitFor(Predicate done) {
-  const auto end = std::chrono::steady_clock::now() + 5s;
+bool waitFor(Predicate done, std::chrono::seconds limit = 5s) {
+  const auto end = std::chrono::steady_clock::now() + limit;
   while (std::chrono::steady_clock::now() < end) {
     if (done()) return true;
     std::this_thread::sleep_for(5ms);
@@ -198,7 +199,7 @@ TEST_F(Preview, ReportsAParentThatIsNoWindow) {
       }
       ended = preview.wait_for(0s) == std::future_status::ready;
       return ended;
-    });
+    }, 30s);
     const std::string said = testing::internal::GetCapturedStderr();
     EXPECT_TRUE(seen) << "no \"ERROR\" box for parent " << parent;
     if (!ended) {

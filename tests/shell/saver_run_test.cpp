@@ -18,6 +18,9 @@
 #include <thread>
 #include <vector>
 
+// After the standard headers: X11 defines macros such as None.
+#include <X11/Xlib.h>
+
 extern char** environ;
 
 namespace {
@@ -33,17 +36,28 @@ class SaverRun : public ::testing::Test {
   }
   void TearDown() override { fs::remove_all(folder_); }
 
-  pid_t start(std::vector<std::string> args) {
+  // Starts the program; `unset` names environment variables it does not
+  // see, `workingFolder` (when given) is where it starts.
+  pid_t start(std::vector<std::string> args, const std::vector<std::string>& unset = {},
+              const std::string& workingFolder = "") {
     args.insert(args.begin(), std::string(VELTRANO_BINARY_DIR) + "/bin/veltrano");
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
+    std::vector<char*> env;
+    for (char** e = environ; *e; ++e) {
+      bool keep = true;
+      for (const std::string& name : unset) keep = keep && std::string(*e).rfind(name + "=", 0) != 0;
+      if (keep) env.push_back(*e);
+    }
+    env.push_back(nullptr);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     const std::string err = folder_ + "/stderr.txt";
     posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (!workingFolder.empty()) posix_spawn_file_actions_addchdir_np(&actions, workingFolder.c_str());
     pid_t pid = 0;
-    EXPECT_EQ(posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ), 0);
+    EXPECT_EQ(posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), env.data()), 0);
     posix_spawn_file_actions_destroy(&actions);
     return pid;
   }
@@ -52,7 +66,10 @@ class SaverRun : public ::testing::Test {
     waitpid(pid, &status, 0);
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   }
-  int run(const std::vector<std::string>& args) { return wait(start(args)); }
+  int run(const std::vector<std::string>& args, const std::vector<std::string>& unset = {},
+          const std::string& workingFolder = "") {
+    return wait(start(args, unset, workingFolder));
+  }
   std::string path(const char* name) const { return folder_ + "/" + name; }
   std::vector<std::string> lines(const std::string& file) const {
     std::ifstream in(file);
@@ -125,10 +142,147 @@ TEST_F(SaverRun, SigtermEndsTheRunCleanly) {
   EXPECT_EQ(wait(pid), 0) << stderrText();
 }
 
+// Without a display every mode says so once and fails; none falls back to
+// a driver that shows nothing and runs forever.
+TEST_F(SaverRun, NoDisplayIsOneMessageAndStatusOneInEveryMode) {
+  for (const std::vector<std::string> args : std::vector<std::vector<std::string>>{
+           {"/s"}, {"/c"}, {"/p", "12"}, {"--window"}, {"-root"}}) {
+    EXPECT_EQ(run(args, {"DISPLAY", "WAYLAND_DISPLAY"}), 1) << args[0];
+    EXPECT_EQ(stderrText(), "veltrano: no display: DISPLAY is not set\n") << args[0];
+  }
+}
+
+TEST_F(SaverRun, AHostWindowThatDoesNotExistIsOneLineAndStatusOne) {
+  EXPECT_EQ(run({"-window-id", "0x1fffff0"}), 1);
+  EXPECT_EQ(stderrText(), "veltrano: -window-id 0x1fffff0: there is no such window\n");
+  EXPECT_EQ(run({"-window-id", " -1"}), 2);
+  EXPECT_NE(stderrText().find("-window-id needs a window number"), std::string::npos) << stderrText();
+  EXPECT_EQ(run({"/p", "33554416"}), 1) << "the preview of a window that does not exist fails too";
+}
+
+// Unattended runs: no message box, and a file that cannot be written fails
+// before anything is drawn.
+TEST_F(SaverRun, AnOutputFileThatCannotBeWrittenFailsAtOnce) {
+  for (const char* option : {"--trace", "--bench", "--screenshot"}) {
+    const auto begin = std::chrono::steady_clock::now();
+    EXPECT_EQ(run({"--window=160x120", "--frames", "5", option, "/nonexistent-veltrano/out"}), 1) << option;
+    EXPECT_EQ(stderrText(), "veltrano: cannot write /nonexistent-veltrano/out: No such file or directory\n")
+        << option;
+    EXPECT_LT(std::chrono::steady_clock::now() - begin, std::chrono::seconds(20)) << option << ": before loading";
+  }
+}
+
+TEST_F(SaverRun, RelativeOutputPathsAreTheStartFoldersAndTheSoundLibrariesStayQuiet) {
+  ASSERT_EQ(run({"--window=160x120", "--seed", "3", "--fixed-dt", "0.02", "--frames", "3", "--screenshot",
+                 "shot.png", "--trace", "trace.jsonl"},
+                {"ALSOFT_LOGLEVEL"}, folder_),
+            0)
+      << stderrText();
+  EXPECT_TRUE(fs::exists(path("shot.png")));
+  EXPECT_EQ(lines(path("trace.jsonl")).size(), 3u);
+  EXPECT_EQ(stderrText(), "") << "nothing from ALSA or OpenAL on a machine without sound";
+}
+
+// xscreensaver destroys the window it lent when it is done with us: the run
+// ends quietly, with status 0.
+TEST_F(SaverRun, AHostWindowDestroyedMidRunEndsTheRunQuietly) {
+  Display* display = XOpenDisplay(nullptr);
+  ASSERT_NE(display, nullptr);
+  const ::Window host = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 160, 120, 0, 0, 0);
+  XMapWindow(display, host);
+  XSync(display, False);
+  const pid_t pid = start({"-window-id", std::to_string(host), "--fixed-dt", "0.02", "--trace", path("t.jsonl")});
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (lines(path("t.jsonl")).size() < 3 && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  ASSERT_GE(lines(path("t.jsonl")).size(), 3u) << stderrText();
+  XDestroyWindow(display, host);
+  XSync(display, False);
+  EXPECT_EQ(wait(pid), 0) << stderrText();
+  EXPECT_EQ(stderrText(), "");
+  XCloseDisplay(display);
+}
+
+// The top-level windows titled `name`.
+std::vector<::Window> topLevelsNamed(Display* display, const std::string& name) {
+  std::vector<::Window> found;
+  ::Window root = 0, parent = 0, *children = nullptr;
+  unsigned count = 0;
+  if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count)) return found;
+  for (unsigned i = 0; i < count; ++i) {
+    char* title = nullptr;
+    if (XFetchName(display, children[i], &title) && title) {
+      if (name == title) found.push_back(children[i]);
+      XFree(title);
+    }
+  }
+  if (children) XFree(children);
+  return found;
+}
+
+// A message box ends with the program that shows it: a termination request
+// takes it down, and so does the program's death.
+TEST_F(SaverRun, AMessageBoxEndsWithItsProgram) {
+  Display* display = XOpenDisplay(nullptr);
+  ASSERT_NE(display, nullptr);
+  auto boxShown = [&] {
+    XSync(display, False);
+    return !topLevelsNamed(display, "ERROR").empty();
+  };
+  auto waitUntil = [](auto done) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!done() && std::chrono::steady_clock::now() < end) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    return done();
+  };
+  ASSERT_FALSE(boxShown());
+  for (int signalNumber : {SIGTERM, SIGINT, SIGKILL}) {
+    // The preview of window 0 cannot be made: "Cannot creat window!" in a box.
+    const pid_t pid = start({"/p", "0"}, {"VELTRANO_NO_MESSAGE_BOXES"});
+    ASSERT_TRUE(waitUntil(boxShown)) << signalNumber << ": " << stderrText();
+    kill(pid, signalNumber);
+    const int status = wait(pid);
+    if (signalNumber != SIGKILL) EXPECT_EQ(status, 1) << signalNumber;
+    EXPECT_TRUE(waitUntil([&] { return !boxShown(); })) << signalNumber << ": the box outlived its program";
+    EXPECT_EQ(stderrText(), "veltrano: ERROR: Cannot creat window!\n");
+  }
+  XCloseDisplay(display);
+}
+
+// SIGTERM and SIGINT end the preview as they end the saver.
+TEST_F(SaverRun, ATerminationRequestEndsThePreview) {
+  Display* display = XOpenDisplay(nullptr);
+  ASSERT_NE(display, nullptr);
+  for (int signalNumber : {SIGTERM, SIGINT}) {
+    const ::Window host = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 160, 120, 0, 0, 0);
+    XMapWindow(display, host);
+    XSync(display, False);
+    const pid_t pid = start({"/p", std::to_string(host)});
+    auto hasChild = [&] {
+      ::Window root = 0, parent = 0, *children = nullptr;
+      unsigned count = 0;
+      XQueryTree(display, host, &root, &parent, &children, &count);
+      if (children) XFree(children);
+      return count > 0;
+    };
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!hasChild() && std::chrono::steady_clock::now() < end) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ASSERT_TRUE(hasChild()) << stderrText();
+    const auto begin = std::chrono::steady_clock::now();
+    kill(pid, signalNumber);
+    EXPECT_EQ(wait(pid), 0) << signalNumber;
+    EXPECT_LT(std::chrono::steady_clock::now() - begin, std::chrono::seconds(5)) << signalNumber;
+    XDestroyWindow(display, host);
+    XSync(display, False);
+  }
+  XCloseDisplay(display);
+}
+
 TEST_F(SaverRun, AMissingArchiveIsReportedOnceAndFails) {
   EXPECT_EQ(run({"--window=160x120", "--data", folder_, "--frames", "5"}), 1);
   const std::string err = stderrText();
-  EXPECT_NE(err.find("cannot open the content archive data.rar in " + folder_), std::string::npos) << err;
+  EXPECT_NE(err.find("cannot load the content archive " + folder_ + "/data.rar: no such file"), std::string::npos)
+      << err;
   EXPECT_EQ(err.find("Can't load JPG"), std::string::npos) << "one message, not one per image";
 }
 

@@ -140,7 +140,7 @@ TEST_F(SaverRunWin32, AWrongOptionFailsWithAMessage) {
 
 TEST_F(SaverRunWin32, AMissingArchiveFailsWithAMessage) {
   EXPECT_NE(run("--window --frames 3 --data \"" + path("nowhere") + "\""), 0);
-  EXPECT_NE(text("stderr.txt").find("data.rar"), std::string::npos) << text("stderr.txt");
+  EXPECT_NE(text("stderr.txt").find("nowhere"), std::string::npos) << text("stderr.txt");
 }
 
 }  // namespace

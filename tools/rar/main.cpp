@@ -14,7 +14,7 @@ int usage() {
   std::fprintf(stderr,
                "usage: veltrano-rar list ARCHIVE\n"
                "       veltrano-rar extract ARCHIVE MEMBER [-o FILE]\n"
-               "       veltrano-rar extract-all ARCHIVE DIR\n"
+               "       veltrano-rar extract-all ARCHIVE DIR [-o]   (-o: overwrite existing files)\n"
                "       veltrano-rar create ARCHIVE DIR [--solid] [--store] [--multimedia=auto|on|off]\n"
                "       veltrano-rar test ARCHIVE\n");
   return 2;
@@ -67,7 +67,16 @@ int main(int argc, char** argv) {
   const std::vector<std::string> args(argv + 2, argv + argc);
   if (command == "list" && args.size() == 1) return tools::listArchive(args[0]);
   if (command == "extract") return runExtract(args);
-  if (command == "extract-all" && args.size() == 2) return tools::extractAll(args[0], args[1]);
+  if (command == "extract-all") {
+    std::vector<std::string> positional;
+    bool overwrite = false;
+    for (const std::string& arg : args) {
+      if (arg == "-o") overwrite = true;
+      else positional.push_back(arg);
+    }
+    if (positional.size() != 2) return usage();
+    return tools::extractAll(positional[0], positional[1], overwrite);
+  }
   if (command == "create") return runCreate(args);
   if (command == "test" && args.size() == 1) return tools::testArchive(args[0]);
   return usage();

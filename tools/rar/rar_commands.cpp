@@ -1,7 +1,13 @@
 // The commands of veltrano-rar over the archive reader and writer.
 #include "rar_commands.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -34,7 +40,7 @@ const char* methodName(std::uint8_t method) {
 // Opens the archive and reads its member index; reports failures.
 bool openArchive(const std::string& archive, data::RarSource& source, data::RarMemberIndex& index) {
   if (!source.openFile(archive)) {
-    std::fprintf(stderr, "veltrano-rar: %s: cannot open the archive\n", archive.c_str());
+    std::fprintf(stderr, "veltrano-rar: %s: %s\n", archive.c_str(), data::rarOpenErrorText(source.openError()));
     return false;
   }
   if (data::readMemberIndex(source, index) != data::RarIndexResult::Ok) {
@@ -74,7 +80,6 @@ fs::path memberPath(const std::string& name) {
 
 bool safeMemberPath(const std::string& name) {
   if (name.empty() || name[0] == '/' || name[0] == '\\') return false;
-  if (name.size() >= 2 && name[1] == ':') return false;  // drive letter
   std::size_t start = 0;
   while (start <= name.size()) {
     std::size_t end = name.find_first_of("\\/", start);
@@ -92,6 +97,15 @@ int listArchive(const std::string& archive) {
   for (const data::RarMemberEntry& member : index.members) {
     std::printf("%10u %10u %-7s %s\n", member.unpackedSize, member.packedSize, methodName(member.method),
                 member.name.c_str());
+  }
+  if (index.end == data::RarWalkEnd::Damaged) {
+    std::fprintf(stderr, "veltrano-rar: %s: listing incomplete: %s\n", archive.c_str(), index.damageText().c_str());
+    return 1;
+  }
+  if (index.end == data::RarWalkEnd::OldSubBlock) {
+    std::fprintf(stderr, "veltrano-rar: %s: listing incomplete: an old-style sub-block ends the member search\n",
+                 archive.c_str());
+    return 1;
   }
   return 0;
 }
@@ -120,10 +134,74 @@ int extractMember(const std::string& archive, const std::string& member, const s
   return 0;
 }
 
-int extractAll(const std::string& archive, const std::string& directory) {
+namespace {
+
+// Opens (making it when absent) the folder `name` inside `parent` without
+// following a link; -1 when that fails.
+int openFolderAt(int parent, const std::string& name) {
+  if (mkdirat(parent, name.c_str(), 0755) != 0 && errno != EEXIST) return -1;
+  return openat(parent, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+}
+
+// Writes a member below the folder `root` along its own path, never following
+// a link on the way and never replacing an existing file unless `overwrite`.
+// Returns an empty string or what went wrong.
+std::string writeMemberAt(int root, const std::string& name, const std::uint8_t* bytes, std::uint32_t size,
+                          bool overwrite) {
+  std::vector<std::string> parts;
+  std::size_t start = 0;
+  while (start <= name.size()) {
+    std::size_t end = name.find_first_of("\\/", start);
+    if (end == std::string::npos) end = name.size();
+    const std::string part = name.substr(start, end - start);
+    if (!part.empty() && part != ".") parts.push_back(part);
+    start = end + 1;
+  }
+  if (parts.empty()) return "an empty name";
+  int folder = dup(root);
+  for (std::size_t i = 0; i + 1 < parts.size(); ++i) {
+    const int next = openFolderAt(folder, parts[i]);
+    const int error = errno;
+    close(folder);
+    if (next < 0) return parts[i] + ": " + (error == ELOOP || error == ENOTDIR ? "not a folder (links are not followed)" : std::strerror(error));
+    folder = next;
+  }
+  const char* leaf = parts.back().c_str();
+  int fd = openat(folder, leaf, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+  if (fd < 0 && errno == EEXIST && overwrite) {
+    // Replaces whatever is there (a link itself, never its target).
+    if (unlinkat(folder, leaf, 0) == 0)
+      fd = openat(folder, leaf, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+  }
+  const int error = errno;
+  close(folder);
+  if (fd < 0) return error == EEXIST ? "exists (give -o to overwrite)" : std::strerror(error);
+  std::size_t done = 0;
+  while (done < size) {
+    const ssize_t wrote = write(fd, bytes + done, size - done);
+    if (wrote <= 0) {
+      const int writeError = errno;
+      close(fd);
+      return std::strerror(writeError);
+    }
+    done += static_cast<std::size_t>(wrote);
+  }
+  return close(fd) == 0 ? "" : std::strerror(errno);
+}
+
+}  // namespace
+
+int extractAll(const std::string& archive, const std::string& directory, bool overwrite) {
   data::RarSource source;
   data::RarMemberIndex index;
   if (!openArchive(archive, source, index)) return 1;
+  std::error_code ignored;
+  fs::create_directories(directory, ignored);
+  const int root = open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (root < 0) {
+    std::fprintf(stderr, "veltrano-rar: %s: %s\n", directory.c_str(), std::strerror(errno));
+    return 1;
+  }
   data::RarMemberDecoder decoder(source, index);
   int failures = 0;
   for (std::size_t i = 0; i < index.members.size(); ++i) {
@@ -138,15 +216,18 @@ int extractAll(const std::string& archive, const std::string& directory) {
       std::fprintf(stderr, "veltrano-rar: %s: %s\n", member.name.c_str(), data::rarStatusText(status));
       ++failures;
     } else {
-      const fs::path target = fs::path(directory) / memberPath(member.name);
-      std::error_code error;
-      fs::create_directories(target.parent_path(), error);
-      if (!writeFile(target, bytes, length)) {
-        std::fprintf(stderr, "veltrano-rar: cannot write %s\n", target.c_str());
+      const std::string problem = writeMemberAt(root, member.name, bytes, length, overwrite);
+      if (!problem.empty()) {
+        std::fprintf(stderr, "veltrano-rar: %s: not written: %s\n", member.name.c_str(), problem.c_str());
         ++failures;
       }
     }
     std::free(bytes);
+  }
+  close(root);
+  if (index.damaged()) {
+    std::fprintf(stderr, "veltrano-rar: %s: %s\n", archive.c_str(), index.damageText().c_str());
+    ++failures;
   }
   return failures == 0 ? 0 : 1;
 }
@@ -159,13 +240,38 @@ int createArchive(const std::string& archive, const std::string& directory, cons
   }
   // Regular files below the folder, named relative to it with backslashes,
   // in byte order of their names so the same folder packs the same way.
+  // Links are followed only to files inside the folder, and stored under
+  // the link's own name; links that lead out of it, and links to folders,
+  // are skipped with a warning.
+  const fs::path root = fs::canonical(directory, error);
+  if (error) {
+    std::fprintf(stderr, "veltrano-rar: %s: %s\n", directory.c_str(), error.message().c_str());
+    return 1;
+  }
   std::vector<data::RarMemberInput> members;
   for (fs::recursive_directory_iterator it(directory, error), end; !error && it != end; it.increment(error)) {
-    if (!it->is_regular_file(error)) continue;
+    std::error_code entryError;
+    if (it->is_symlink(entryError)) {
+      const fs::path target = fs::canonical(it->path(), entryError);
+      const fs::path inside = entryError ? fs::path() : target.lexically_relative(root);
+      if (entryError || inside.empty() || *inside.begin() == "..") {
+        std::fprintf(stderr, "veltrano-rar: warning: %s: skipped: a link that leads out of %s\n",
+                     it->path().c_str(), directory.c_str());
+        continue;
+      }
+      if (fs::is_directory(target, entryError)) {
+        std::fprintf(stderr, "veltrano-rar: warning: %s: skipped: a link to a folder is not followed\n",
+                     it->path().c_str());
+        continue;
+      }
+    }
+    if (!it->is_regular_file(entryError)) continue;
     std::error_code same;
     if (fs::equivalent(it->path(), archive, same)) continue;  // an earlier run's output
-    std::string name = fs::relative(it->path(), directory, error).generic_string();
+    // The name as the folder's own listing gives it, never through a link.
+    std::string name = it->path().lexically_relative(directory).generic_string();
     std::replace(name.begin(), name.end(), '/', '\\');
+    if (!safeMemberPath(name)) continue;
     if (name.size() > data::rar::kMaxMemberName) {
       std::fprintf(stderr, "veltrano-rar: %s: name longer than %u bytes\n", name.c_str(), data::rar::kMaxMemberName);
       return 1;
@@ -199,22 +305,45 @@ int testArchive(const std::string& archive) {
   data::RarMemberDecoder decoder(source, index);
   std::uint64_t total = 0;
   int failures = 0;
+  if (!index.mainHeaderCrcOk) {
+    std::fprintf(stderr, "veltrano-rar: %s: main header checksum mismatch at offset %u\n", archive.c_str(),
+                 data::rar::kMarkerSize);
+    ++failures;
+  }
   for (std::size_t i = 0; i < index.members.size(); ++i) {
+    const data::RarMemberEntry& member = index.members[i];
     std::uint8_t* bytes = nullptr;
     std::uint32_t length = 0;
     const data::RarStatus status = decoder.unpack(i, true, &bytes, &length);
     std::free(bytes);
+    if (!member.headerCrcOk) {
+      std::fprintf(stderr, "veltrano-rar: %s: header checksum mismatch at offset %llu\n", member.name.c_str(),
+                   static_cast<unsigned long long>(member.blockStart));
+      ++failures;
+    }
     if (status != data::RarStatus::Ok) {
-      std::fprintf(stderr, "veltrano-rar: %s: %s\n", index.members[i].name.c_str(), data::rarStatusText(status));
+      std::fprintf(stderr, "veltrano-rar: %s: %s (block at offset %llu)\n", member.name.c_str(),
+                   data::rarStatusText(status), static_cast<unsigned long long>(member.blockStart));
       ++failures;
     }
     total += length;
+  }
+  if (index.end == data::RarWalkEnd::Damaged) {
+    std::fprintf(stderr, "veltrano-rar: %s: %s\n", archive.c_str(), index.damageText().c_str());
+    ++failures;
+  } else if (index.firstBadHeaderCrc >= 0 && failures == 0) {
+    // A block other than a member's (comment, end block) failed its check.
+    std::fprintf(stderr, "veltrano-rar: %s: %s\n", archive.c_str(), index.damageText().c_str());
+    ++failures;
+  } else if (index.end == data::RarWalkEnd::OldSubBlock) {
+    std::fprintf(stderr, "veltrano-rar: %s: an old-style sub-block ends the member search\n", archive.c_str());
+    ++failures;
   }
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   std::printf("%zu members, %llu bytes, %.3f s, %.1f MB/s%s\n", index.members.size(),
               static_cast<unsigned long long>(total), seconds,
               seconds > 0 ? static_cast<double>(total) / 1e6 / seconds : 0.0,
-              failures == 0 ? "" : ", damaged members found");
+              failures == 0 ? "" : ", the archive is damaged");
   return failures == 0 ? 0 : 1;
 }
 
