@@ -1,15 +1,33 @@
 // Positioned reads over an archive file or an archive in memory.
 #include "data/rar_source.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstring>
 #include <ctime>
+#include <string>
+
+#include "data/posix_files.h"
 
 namespace data {
+namespace {
+
+// When the file's contents or status last changed, as text with the finest
+// resolution the system keeps. Windows' C library keeps whole seconds, and
+// there st_ctime is the creation time, so a change shows in st_mtime only.
+#ifdef _WIN32
+std::time_t changedAt(const struct stat& info) { return info.st_mtime; }
+std::string timesText(const struct stat& info) {
+  return std::to_string(info.st_mtime) + ":" + std::to_string(info.st_ctime);
+}
+#else
+std::time_t changedAt(const struct stat& info) { return info.st_ctim.tv_sec; }
+std::string timesText(const struct stat& info) {
+  return std::to_string(info.st_mtim.tv_sec) + "." + std::to_string(info.st_mtim.tv_nsec) + ":" +
+         std::to_string(info.st_ctim.tv_sec) + "." + std::to_string(info.st_ctim.tv_nsec);
+}
+#endif
+
+}  // namespace
 
 RarSource::~RarSource() {
   if (file_ != nullptr) std::fclose(file_);
@@ -62,11 +80,9 @@ bool RarSource::openFile(const std::string& path) {
   position_ = 0;
   filePosition_ = 0;
   identity_.clear();
-  if (info.st_ctim.tv_sec + 2 >= std::time(nullptr)) return true;
+  if (changedAt(info) + 2 >= std::time(nullptr)) return true;
   identity_ = std::to_string(info.st_dev) + ":" + std::to_string(info.st_ino) + ":" +
-              std::to_string(info.st_size) + ":" + std::to_string(info.st_mtim.tv_sec) + "." +
-              std::to_string(info.st_mtim.tv_nsec) + ":" + std::to_string(info.st_ctim.tv_sec) +
-              "." + std::to_string(info.st_ctim.tv_nsec);
+              std::to_string(info.st_size) + ":" + timesText(info);
   return true;
 }
 

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "data/file_replace.h"
 #include "data/rar_compressor.h"
 #include "data/rar_format.h"
 
@@ -109,16 +110,7 @@ bool writeRarArchive(const std::string& path, const std::vector<RarMemberInput>&
                      const RarWriteOptions& options) {
   std::vector<std::uint8_t> archive;
   if (!buildRarArchive(members, options, archive)) return false;
-  const std::string temporary = path + ".tmp";
-  std::FILE* file = std::fopen(temporary.c_str(), "wb");
-  if (file == nullptr) return false;
-  const bool written = std::fwrite(archive.data(), 1, archive.size(), file) == archive.size();
-  const bool closed = std::fclose(file) == 0;
-  if (!written || !closed || std::rename(temporary.c_str(), path.c_str()) != 0) {
-    std::remove(temporary.c_str());
-    return false;
-  }
-  return true;
+  return replaceFileContents(path, archive.data(), archive.size());
 }
 
 }  // namespace data

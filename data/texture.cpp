@@ -6,6 +6,7 @@
 #include "data/texture.h"
 
 #include <GL/gl.h>
+#include <GL/glext.h>
 #include <GL/glu.h>
 
 #include <vector>

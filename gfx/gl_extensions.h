@@ -6,6 +6,7 @@
 #pragma once
 
 #include <GL/gl.h>
+#include <GL/glext.h>
 
 #include <cstdint>
 #include <string>

@@ -2,6 +2,7 @@
 #include "gfx/render_state.h"
 
 #include <GL/gl.h>
+#include <GL/glext.h>
 
 #include "gfx/gl_extensions.h"
 #include "gfx/overlay_space.h"

@@ -101,8 +101,8 @@ bool RunOutput::close(File& file, std::string& problem) {
 
 bool RunOutput::open(const std::string& screenshotPath, const std::string& benchPath, const std::string& tracePath,
                      std::string& problem) {
-  return openOne(screenshot_, screenshotPath, "wb", problem) && openOne(bench_, benchPath, "w", problem) &&
-         openOne(trace_, tracePath, "w", problem);
+  return openOne(screenshot_, screenshotPath, "wb", problem) && openOne(bench_, benchPath, "wb", problem) &&
+         openOne(trace_, tracePath, "wb", problem);
 }
 
 void RunOutput::traceLine(const std::string& line) {
@@ -133,7 +133,7 @@ bool RunOutput::finishTrace(std::string& problem) {
 }
 
 bool BenchRecord::write(const std::string& path, int width, int height) const {
-  std::FILE* file = std::fopen(path.c_str(), "w");
+  std::FILE* file = std::fopen(path.c_str(), "wb");
   if (!file) return false;
   write(file, width, height);
   return std::fclose(file) == 0;

@@ -6,20 +6,19 @@
 // and a rename so that a crash loses nothing.
 #include "shell/settings_store.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "data/file_replace.h"
+#include "data/posix_files.h"
 #include "platform/platform.h"
 #include "shell/settings.h"
 
@@ -159,29 +158,11 @@ std::string formatValue(const Settings& s, const Field& f) {
   return std::to_string(s.*(f.number));
 }
 
-bool writeAll(int fd, const std::string& text) {
-  const char* p = text.data();
-  std::size_t left = text.size();
-  while (left > 0) {
-    const ssize_t n = ::write(fd, p, left);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    p += n;
-    left -= static_cast<std::size_t>(n);
-  }
-  return true;
-}
-
-bool makeFolders(const std::string& folder) {
-  for (std::size_t i = 1; i <= folder.size(); ++i) {
-    if (i == folder.size() || folder[i] == '/') {
-      const std::string part = folder.substr(0, i);
-      if (::mkdir(part.c_str(), 0755) != 0 && errno != EEXIST) return false;
-    }
-  }
-  return true;
+bool makeFolders(const std::string& folder, std::string& error) {
+  std::error_code code;
+  std::filesystem::create_directories(folder, code);
+  if (code) error = code.message();
+  return !code;
 }
 
 }  // namespace
@@ -259,16 +240,10 @@ bool saveSettings(std::string& problem) {
     if (lastLine[i] == lines.size()) text += std::string(kFields[i].name) + "=" + formatValue(s, kFields[i]) + "\n";
   }
 
-  const std::string temporary = path + ".tmp";
-  bool ok = makeFolders(folder);
-  int fd = ok ? ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644) : -1;
-  ok = fd >= 0 && writeAll(fd, text) && ::fsync(fd) == 0;
-  if (fd >= 0) ok = (::close(fd) == 0) && ok;
-  ok = ok && std::rename(temporary.c_str(), path.c_str()) == 0;
-  if (!ok) {
-    problem = "cannot save the settings to " + path + ": " + std::strerror(errno);
-    if (fd >= 0) ::unlink(temporary.c_str());
-  }
+  std::string error;
+  bool ok = makeFolders(folder, error);
+  ok = ok && data::replaceFileContents(path, text.data(), text.size(), &error);
+  if (!ok) problem = "cannot save the settings to " + path + ": " + error;
   return ok;
 }
 

@@ -61,6 +61,7 @@ TEST(AudioSystemVolume, RestoresTheVolumeRememberedAtStart) {
   audioSystem().release();
 }
 
+#ifndef _WIN32  // the OpenAL back end is the Linux one
 TEST(AudioSystemBind, MissingLibraryRunsSilent) {
   audioSystem().bind(openal::createOpenAlBackend("libveltrano-no-such-sound-library.so.1"), 0);
   EXPECT_FALSE(audioSystem().outputOpen());
@@ -81,6 +82,7 @@ TEST(AudioSystemBind, MissingLibraryRunsSilent) {
   EXPECT_EQ(out.errorCode(), AudioError::NotInitialised);
   audioSystem().release();
 }
+#endif
 
 // The saver's audio steps under each combination of the two sound settings.
 TEST(SaverAudio, StepsFollowTheSoundSettings) {

@@ -5,6 +5,7 @@
 // bodies keep clear of the tyres; the helmet sits in the cockpit opening;
 // the second texture set follows the car's plan for the illumination.
 #include <GL/gl.h>
+#include <GL/glext.h>
 #include <gtest/gtest.h>
 
 #include <array>
@@ -253,9 +254,9 @@ TEST(CarMeshes, SecondTextureSetIsThePlanInUnitsTheBodyPassTurnsIntoLightMapCoor
         for (int c = 0; c < 3; ++c) {
           const V3 p = vertexOf(m, f, c);
           const size_t t = static_cast<size_t>(m.textureFaces2[3 * f + static_cast<size_t>(c)]);
-          const bool near = std::fabs(m.textureVertices2[2 * t] - p[0] * perModelUnit) < 1e-5f &&
+          const bool onPlan = std::fabs(m.textureVertices2[2 * t] - p[0] * perModelUnit) < 1e-5f &&
                             std::fabs(m.textureVertices2[2 * t + 1] - p[1] * perModelUnit) < 1e-5f;
-          off += near ? 0 : 1;
+          off += onPlan ? 0 : 1;
         }
       }
       EXPECT_EQ(off, 0u) << "corners whose second coordinates are not their plan position";

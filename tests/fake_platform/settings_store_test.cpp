@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "fake_platform.h"
+#include "support/temp_folder.h"
 #include "shell/settings.h"
 
 namespace shell {
@@ -21,8 +22,8 @@ class SettingsStore : public ::testing::Test {
  protected:
   void SetUp() override {
     fake::reset();
-    char pattern[] = "/tmp/veltrano-settings-XXXXXX";
-    folder_ = mkdtemp(pattern);
+    folder_ = testsupport::makeTempFolder("veltrano-settings");
+    ASSERT_FALSE(folder_.empty());
     fake::state().configFolder = folder_;
     fake::state().desktop = {1680, 1050, 24, 60};
     settings() = Settings();
@@ -169,8 +170,10 @@ TEST_F(SettingsStore, AFileThatIsNoRegularFileIsRefusedAtOnce) {
     void (*make)(const std::string&);
   };
   const Case cases[] = {
+#ifndef _WIN32  // FIFOs and devices are POSIX things
       {"fifo", [](const std::string& p) { ASSERT_EQ(mkfifo(p.c_str(), 0600), 0); }},
       {"link to /dev/zero", [](const std::string& p) { fs::create_symlink("/dev/zero", p); }},
+#endif
       {"folder", [](const std::string& p) { fs::create_directory(p); }},
   };
   for (const Case& c : cases) {

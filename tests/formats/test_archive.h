@@ -42,6 +42,14 @@ class TestArchive {
 
 // Runs `action` with no display named, so a message box only goes to stderr
 // instead of waiting for someone to dismiss it, and returns what it wrote.
+#ifdef _WIN32
+// Windows shows no box while VELTRANO_NO_MESSAGE_BOXES is set, as the tests have it.
+inline std::string messagesShownBy(const std::function<void()>& action) {
+  testing::internal::CaptureStderr();
+  action();
+  return testing::internal::GetCapturedStderr();
+}
+#else
 inline std::string messagesShownBy(const std::function<void()>& action) {
   const char* display = std::getenv("DISPLAY");
   const std::string saved = display ? display : "";
@@ -52,5 +60,6 @@ inline std::string messagesShownBy(const std::function<void()>& action) {
   if (display) ::setenv("DISPLAY", saved.c_str(), 1);
   return written;
 }
+#endif
 
 }  // namespace fixtures

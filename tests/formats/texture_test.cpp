@@ -1,6 +1,7 @@
 #include "data/texture.h"
 
 #include <GL/gl.h>
+#include <GL/glext.h>
 #include <gtest/gtest.h>
 
 #include <array>

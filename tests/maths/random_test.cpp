@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 namespace maths {
 namespace {
 
@@ -31,6 +33,21 @@ TEST(UnitRandom, StaysWithinZeroToOneAndReachesOneOnlyAtTheTopDraw) {
     ASSERT_LT(r, 1.0f);
   }
   EXPECT_EQ(unitRandom(), 1.0f);
+}
+
+// A seed gives the same race on every system: the draws are glibc's rand_r
+// folded to 15 bits, whatever the C library the program was built with.
+TEST(UnitRandom, GivesGlibcsRandRSequenceOnEverySystem) {
+  const int expected[] = {18121, 2348, 21024, 10783, 15332, 5165, 11492, 575};
+  seedRandom(7);
+  for (int e : expected) EXPECT_EQ(rand15(), e);
+#ifdef __GLIBC__
+  for (unsigned seed : {0u, 1u, 42u, 0xdeadbeefu}) {
+    unsigned state = seed;
+    seedRandom(seed);
+    for (int i = 0; i < 1000; ++i) ASSERT_EQ(rand15(), rand_r(&state) >> 16) << "seed " << seed;
+  }
+#endif
 }
 
 }  // namespace

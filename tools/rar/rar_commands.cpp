@@ -51,14 +51,14 @@ bool openArchive(const std::string& archive, data::RarSource& source, data::RarM
 }
 
 bool writeFile(const fs::path& path, const std::uint8_t* bytes, std::uint32_t size) {
-  std::FILE* file = std::fopen(path.c_str(), "wb");
+  std::FILE* file = std::fopen(path.string().c_str(), "wb");
   if (file == nullptr) return false;
   const bool written = size == 0 || std::fwrite(bytes, 1, size, file) == size;
   return std::fclose(file) == 0 && written;
 }
 
 bool readFile(const fs::path& path, std::vector<std::uint8_t>& bytes) {
-  std::FILE* file = std::fopen(path.c_str(), "rb");
+  std::FILE* file = std::fopen(path.string().c_str(), "rb");
   if (file == nullptr) return false;
   bytes.clear();
   std::uint8_t chunk[65536];
@@ -273,7 +273,7 @@ int createArchive(const std::string& archive, const std::string& directory, cons
     data::RarMemberInput member;
     member.name = name;
     if (!readFile(it->path(), member.bytes)) {
-      std::fprintf(stderr, "veltrano-rar: cannot read %s\n", it->path().c_str());
+      std::fprintf(stderr, "veltrano-rar: cannot read %s\n", it->path().string().c_str());
       return 1;
     }
     members.push_back(std::move(member));

@@ -1,0 +1,144 @@
+# The Windows build (cross-compiled with cmake/toolchain-mingw64.cmake by
+# scripts/windows.sh): the portable libraries, the tools, and the tests that
+# need neither X11 nor GTK, run under Wine.
+#
+# The libraries come from VELTRANO_WINDOWS_DEPS (cross-built from Debian's
+# source packages) and from the toolchain's sysroot (zlib, Win32, OpenGL).
+
+set(VELTRANO_WARNINGS -Wall -Wextra)
+# No console flashes for the saver; the tools and tests are console programs.
+set(VELTRANO_WIN32_DEFINITIONS WIN32_LEAN_AND_MEAN NOMINMAX _USE_MATH_DEFINES)
+
+find_package(OpenGL REQUIRED)
+find_package(JPEG REQUIRED)
+set(ZLIB_USE_STATIC_LIBS ON)  # libz.a, not the import library of zlib1.dll
+find_package(ZLIB REQUIRED)
+find_package(PNG REQUIRED)
+find_package(Threads REQUIRED)
+
+# libvorbis's CMake build leaves no pkg-config files we could trust for a
+# static link order, so the three archives are named here in link order.
+find_path(VELTRANO_VORBIS_INCLUDE_DIR vorbis/vorbisfile.h REQUIRED)
+find_library(VELTRANO_VORBISFILE_LIBRARY vorbisfile REQUIRED)
+find_library(VELTRANO_VORBISENC_LIBRARY vorbisenc REQUIRED)
+find_library(VELTRANO_VORBIS_LIBRARY vorbis REQUIRED)
+find_library(VELTRANO_OGG_LIBRARY ogg REQUIRED)
+add_library(veltrano_vorbis INTERFACE)
+target_include_directories(veltrano_vorbis INTERFACE ${VELTRANO_VORBIS_INCLUDE_DIR})
+target_link_libraries(veltrano_vorbis INTERFACE ${VELTRANO_VORBISFILE_LIBRARY}
+  ${VELTRANO_VORBISENC_LIBRARY} ${VELTRANO_VORBIS_LIBRARY} ${VELTRANO_OGG_LIBRARY})
+
+# ---------------------------------------------------------------------------
+# Portable code, as on Linux.
+file(GLOB_RECURSE VELTRANO_CORE_SOURCES CONFIGURE_DEPENDS
+  shell/*.cpp gfx/*.cpp data/*.cpp content/*.cpp anim/*.cpp render/*.cpp audio/*.cpp)
+list(FILTER VELTRANO_CORE_SOURCES EXCLUDE REGEX "/(shell/gtk|shell/main|audio/openal|audio/silent)/")
+# The Ogg Vorbis decoder is portable (libvorbisfile).
+list(APPEND VELTRANO_CORE_SOURCES audio/openal/vorbis_decoder.cpp)
+
+add_library(veltrano_core STATIC ${VELTRANO_CORE_SOURCES})
+target_include_directories(veltrano_core PUBLIC ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR}/generated)
+target_compile_options(veltrano_core PRIVATE ${VELTRANO_WARNINGS})
+target_compile_definitions(veltrano_core PUBLIC ${VELTRANO_WIN32_DEFINITIONS})
+target_link_libraries(veltrano_core PUBLIC OpenGL::GLU OpenGL::GL JPEG::JPEG PNG::PNG ZLIB::ZLIB veltrano_vorbis)
+
+# The platform contract on Win32, and the system's sound back end.
+file(GLOB VELTRANO_WIN32_PLATFORM_SOURCES CONFIGURE_DEPENDS platform/win32/*.cpp audio/silent/*.cpp)
+add_library(veltrano_platform STATIC ${VELTRANO_WIN32_PLATFORM_SOURCES})
+target_compile_options(veltrano_platform PRIVATE ${VELTRANO_WARNINGS})
+target_link_libraries(veltrano_platform PUBLIC veltrano_core user32 gdi32 shell32 advapi32 winmm)
+
+# Link order: core needs the platform's functions and the platform needs core.
+set(VELTRANO_LIBS veltrano_platform veltrano_core veltrano_platform)
+
+# ---------------------------------------------------------------------------
+# Tools: the archive tool ships with the installer; the content generator
+# makes data.rar (run under Wine, so the same bytes come out as on Linux).
+# veltrano-rar's extraction now walks folders with the POSIX *at calls; its
+# Windows form is still to be written, so the tool is left out here for now.
+
+add_library(veltrano_ogg_writer STATIC tools/content/ogg_vorbis_writer.cpp)
+target_include_directories(veltrano_ogg_writer PUBLIC tools/content)
+target_compile_options(veltrano_ogg_writer PRIVATE ${VELTRANO_WARNINGS})
+target_link_libraries(veltrano_ogg_writer PUBLIC veltrano_vorbis)
+
+file(GLOB VELTRANO_CONTENT_TOOL_SOURCES CONFIGURE_DEPENDS tools/content/*.cpp)
+list(REMOVE_ITEM VELTRANO_CONTENT_TOOL_SOURCES ${CMAKE_SOURCE_DIR}/tools/content/ogg_vorbis_writer.cpp)
+add_executable(veltrano-content ${VELTRANO_CONTENT_TOOL_SOURCES})
+target_include_directories(veltrano-content PRIVATE tools/content)
+target_compile_options(veltrano-content PRIVATE ${VELTRANO_WARNINGS})
+target_link_libraries(veltrano-content PRIVATE ${VELTRANO_LIBS} veltrano_ogg_writer)
+
+# ---------------------------------------------------------------------------
+# The content archive: the same bytes as the Linux build's (the generator's
+# floating-point output depends on the C library's maths), so the Windows
+# program is tested on, and ships, the very data.rar the Linux build makes.
+set(VELTRANO_NATIVE_DATA_ARCHIVE "" CACHE FILEPATH "data.rar made by the Linux build")
+if(VELTRANO_NATIVE_DATA_ARCHIVE)
+  add_custom_command(
+    OUTPUT ${VELTRANO_DATA_DIR}/data.rar
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${VELTRANO_DATA_DIR}
+    COMMAND ${CMAKE_COMMAND} -E copy ${VELTRANO_NATIVE_DATA_ARCHIVE} ${VELTRANO_DATA_DIR}/data.rar
+    DEPENDS ${VELTRANO_NATIVE_DATA_ARCHIVE}
+    COMMENT "Taking data.rar from the Linux build")
+  add_custom_target(content_archive ALL DEPENDS ${VELTRANO_DATA_DIR}/data.rar)
+endif()
+
+# ---------------------------------------------------------------------------
+# Tests under Wine: every gtest program is one ctest entry (a Wine process
+# per test case would cost more than the tests).
+if(VELTRANO_TESTS)
+  enable_testing()
+  # GoogleTest cross-built from the source Debian ships in /usr/src.
+  set(VELTRANO_GTEST_SOURCE /usr/src/googletest/googletest CACHE PATH "GoogleTest's source")
+  set(gtest_disable_pthreads ON CACHE BOOL "" FORCE)
+  add_subdirectory(${VELTRANO_GTEST_SOURCE} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+
+  file(GLOB_RECURSE VELTRANO_TEST_SOURCES CONFIGURE_DEPENDS tests/*_test.cpp)
+  # Tests of the Linux platform, its dialog and packaging, and tests that
+  # drive Linux programs (node, a POSIX shell) stay on Linux; the GL tests
+  # run on the Win32 platform's context (under Xvfb).
+  list(FILTER VELTRANO_TEST_SOURCES EXCLUDE REGEX
+    "/tests/(fake_platform|install|platform|win32)/|/tests/shell/(config_dialog_gtk|preview_x11|saver_run|damaged_content)_test|/tests/audio/openal_render_test|/tests/data/rar_(tool|reference)_test|/tests/content/world_content_test")
+  set(VELTRANO_PORTABLE_TEST_SOURCES ${VELTRANO_TEST_SOURCES})
+
+  file(GLOB VELTRANO_TEST_SUPPORT CONFIGURE_DEPENDS tests/support/*.cpp)
+  add_executable(veltrano_portable_tests ${VELTRANO_PORTABLE_TEST_SOURCES} ${VELTRANO_TEST_SUPPORT})
+  target_include_directories(veltrano_portable_tests PRIVATE tests)
+  target_link_libraries(veltrano_portable_tests PRIVATE ${VELTRANO_LIBS} veltrano_ogg_writer GTest::gtest GTest::gtest_main)
+  target_compile_definitions(veltrano_portable_tests PRIVATE
+    VELTRANO_SOURCE_DIR="${CMAKE_SOURCE_DIR}" VELTRANO_BINARY_DIR="${CMAKE_BINARY_DIR}")
+  add_test(NAME portable_tests COMMAND veltrano_portable_tests --gtest_brief=1)
+  set_tests_properties(portable_tests PROPERTIES TIMEOUT 600 ENVIRONMENT VELTRANO_NO_MESSAGE_BOXES=1)
+
+  # The shell's logic against the fake platform.
+  file(GLOB VELTRANO_FAKE_TEST_SOURCES CONFIGURE_DEPENDS tests/fake_platform/*.cpp)
+  add_executable(veltrano_fake_platform_tests ${VELTRANO_FAKE_TEST_SOURCES})
+  target_include_directories(veltrano_fake_platform_tests PRIVATE tests)
+  target_link_libraries(veltrano_fake_platform_tests PRIVATE veltrano_core GTest::gtest GTest::gtest_main)
+  target_compile_definitions(veltrano_fake_platform_tests PRIVATE
+    VELTRANO_SOURCE_DIR="${CMAKE_SOURCE_DIR}" VELTRANO_BINARY_DIR="${CMAKE_BINARY_DIR}")
+  add_test(NAME fake_platform_tests COMMAND veltrano_fake_platform_tests --gtest_brief=1)
+  set_tests_properties(fake_platform_tests PROPERTIES TIMEOUT 600)
+endif()
+
+# ---------------------------------------------------------------------------
+# The screen saver: veltrano.scr, a program of the GUI subsystem.
+add_executable(veltrano WIN32 shell/main/main.cpp)
+set_target_properties(veltrano PROPERTIES SUFFIX ".scr")
+target_compile_options(veltrano PRIVATE ${VELTRANO_WARNINGS})
+target_link_libraries(veltrano PRIVATE ${VELTRANO_LIBS})
+
+if(VELTRANO_TESTS)
+  # Whole runs of veltrano.scr, and the Win32 platform itself (GL under Xvfb).
+  file(GLOB VELTRANO_WIN32_TEST_SOURCES CONFIGURE_DEPENDS tests/win32/*_test.cpp)
+  add_executable(veltrano_win32_tests ${VELTRANO_WIN32_TEST_SOURCES})
+  target_include_directories(veltrano_win32_tests PRIVATE tests)
+  target_link_libraries(veltrano_win32_tests PRIVATE ${VELTRANO_LIBS} GTest::gtest GTest::gtest_main)
+  add_dependencies(veltrano_win32_tests veltrano)
+  if(TARGET content_archive)
+    add_dependencies(veltrano_win32_tests content_archive)
+  endif()
+  add_test(NAME win32_tests COMMAND veltrano_win32_tests --gtest_brief=1)
+  set_tests_properties(win32_tests PROPERTIES TIMEOUT 600 ENVIRONMENT VELTRANO_NO_MESSAGE_BOXES=1)
+endif()

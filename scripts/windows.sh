@@ -1,0 +1,153 @@
+#!/usr/bin/env bash
+# The Windows build: cross-compiles Veltrano for 64-bit Windows with Debian's
+# mingw-w64 into build-windows/, and with "test" runs its tests under Wine.
+#
+#   bash scripts/windows.sh          # install the tools, build the libraries once, build
+#   bash scripts/windows.sh test     # the same, then the Windows tests under Wine on Xvfb
+#
+# The libraries the program links (libjpeg-turbo, libogg, libvorbis, libpng)
+# are cross-built from Debian's own source packages into build-windows/deps
+# the first time, and only rebuilt when missing; zlib comes from
+# libz-mingw-w64-dev. Override the folder with VELTRANO_WINDOWS_BUILD.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$PWD
+mode=${1:-build}
+case "$mode" in
+  build|test) ;;
+  *) echo "usage: bash scripts/windows.sh [build|test]" >&2; exit 2 ;;
+esac
+
+build=${VELTRANO_WINDOWS_BUILD:-$root/build-windows}
+deps=$build/deps
+toolchain=$root/cmake/toolchain-mingw64.cmake
+jobs=$(nproc)
+
+# ------------------------------------------------------------------ tools
+packages=(
+  cmake make dpkg-dev ca-certificates
+  mingw-w64 libz-mingw-w64-dev
+  wine wine64 nsis
+  googletest xvfb xauth
+)
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if ((${#missing[@]})); then
+  echo "windows: installing ${missing[*]}"
+  if [ "$(id -u)" -ne 0 ]; then echo "windows: run as root to install packages" >&2; exit 1; fi
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get -o DPkg::Lock::Timeout=900 update -qq
+  apt-get -o DPkg::Lock::Timeout=900 install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+fi
+
+# ----------------------------------------------- libraries from Debian source
+# Debian's source packages and the static library each one leaves behind.
+declare -A dep_library=(
+  [libjpeg-turbo]=libjpeg.a
+  [libogg]=libogg.a
+  [libvorbis]=libvorbisfile.a
+  [libpng1.6]=libpng16.a
+)
+# In link order: libvorbis needs libogg's headers and library.
+dep_order=(libjpeg-turbo libogg libvorbis libpng1.6)
+
+source_list=/etc/apt/sources.list.d/veltrano-deb-src.sources
+ensure_source_index() {
+  if apt-get source --print-uris libogg >/dev/null 2>&1; then return; fi
+  if [ "$(id -u)" -ne 0 ]; then echo "windows: run as root to add a deb-src entry" >&2; exit 1; fi
+  echo "windows: adding the Debian source index ($source_list)"
+  cat > "$source_list" <<'EOF'
+Types: deb-src
+URIs: http://deb.debian.org/debian
+Suites: bookworm bookworm-updates
+Components: main
+Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
+EOF
+  apt-get -o DPkg::Lock::Timeout=900 update -qq
+}
+
+cross_cmake() {  # source folder, build folder, extra options…
+  local src=$1 out=$2; shift 2
+  cmake -S "$src" -B "$out" -G "Unix Makefiles" \
+    -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DVELTRANO_WINDOWS_DEPS="$deps" \
+    -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$deps" \
+    -DBUILD_SHARED_LIBS=OFF "$@" >"$out.log" 2>&1 || { tail -30 "$out.log"; return 1; }
+  cmake --build "$out" -j"$jobs" >>"$out.log" 2>&1 || { tail -30 "$out.log"; return 1; }
+  cmake --install "$out" >>"$out.log" 2>&1 || { tail -30 "$out.log"; return 1; }
+}
+
+build_dep() {
+  local package=$1
+  local src_root=$deps/src/$package
+  rm -rf "$src_root" && mkdir -p "$src_root"
+  (cd "$src_root" && apt-get source -qq "$package" >/dev/null 2>&1) \
+    || { echo "windows: apt-get source $package failed" >&2; return 1; }
+  local src
+  src=$(find "$src_root" -mindepth 1 -maxdepth 1 -type d | head -1)
+  echo "windows: cross-building $(basename "$src")"
+  case "$package" in
+    libjpeg-turbo)
+      # The SIMD paths need nasm and give the same pixels; plain C suffices.
+      cross_cmake "$src" "$src_root/build" -DENABLE_SHARED=OFF -DENABLE_STATIC=ON \
+        -DWITH_SIMD=OFF -DWITH_TURBOJPEG=OFF -DWITH_JPEG8=OFF ;;
+    libogg)
+      cross_cmake "$src" "$src_root/build" -DINSTALL_DOCS=OFF -DBUILD_TESTING=OFF ;;
+    libvorbis)
+      cross_cmake "$src" "$src_root/build" -DOGG_ROOT="$deps" \
+        -DOGG_INCLUDE_DIR="$deps/include" -DOGG_LIBRARY="$deps/lib/libogg.a" ;;
+    libpng1.6)
+      cross_cmake "$src" "$src_root/build" -DPNG_SHARED=OFF -DPNG_STATIC=ON \
+        -DPNG_TESTS=OFF -DPNG_EXECUTABLES=OFF -DSKIP_INSTALL_PROGRAMS=ON \
+        -DZLIB_ROOT=/usr/x86_64-w64-mingw32 ;;
+  esac
+  rm -rf "$src_root"
+}
+
+mkdir -p "$deps"
+for package in "${dep_order[@]}"; do
+  if [ ! -f "$deps/lib/${dep_library[$package]}" ]; then
+    ensure_source_index
+    build_dep "$package"
+  fi
+done
+
+# ------------------------------------------------------------- the program
+# data.rar comes from the Linux build (scripts/setup.sh makes it), so both
+# programs read the very same bytes.
+native_archive=${VELTRANO_NATIVE_BUILD:-$root/build}/share/veltrano/data.rar
+if [ ! -f "$native_archive" ]; then
+  echo "windows: building the Linux tools for data.rar (scripts/setup.sh)"
+  bash scripts/setup.sh
+fi
+if [ ! -f "$build/CMakeCache.txt" ]; then
+  cmake -S . -B "$build" -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
+    -DVELTRANO_WINDOWS_DEPS="$deps" -DVELTRANO_NATIVE_DATA_ARCHIVE="$native_archive" \
+    -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+fi
+cmake --build "$build" -j"$jobs"
+
+[ "$mode" = test ] || exit 0
+
+# ------------------------------------------------------- tests under Wine
+# A Wine prefix of our own, made once; Wine draws GL through the host's Mesa,
+# so Xvfb serves as the display.
+export WINEPREFIX=$build/wineprefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+if [ ! -f "$WINEPREFIX/system.reg" ]; then
+  echo "windows: making the Wine prefix"
+  xvfb-run -a wineboot -i >/dev/null 2>&1
+  wineserver -w
+fi
+# The Linux program's frame of the same run, which the Windows run must match.
+native_program=${VELTRANO_NATIVE_BUILD:-$root/build}/bin/veltrano
+if [ -x "$native_program" ]; then
+  export VELTRANO_LINUX_FRAME=$build/linux-frame.png
+  xvfb-run -a -s "-screen 0 1280x1024x24" "$native_program" --window --seed 7 --fixed-dt 0.02 \
+    --frames 150 --clock=off --screenshot "$VELTRANO_LINUX_FRAME" >/dev/null
+fi
+# One Wine server for the whole run instead of one per test program.
+wineserver -p
+trap 'wineserver -k 2>/dev/null || true' EXIT
+cd "$build"
+xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" ctest --output-on-failure -j2 --timeout 600

@@ -1,0 +1,146 @@
+// Whole runs of the built veltrano.scr under Wine, in a window on Xvfb, with
+// the Linux build's content archive: the race is drawn, the run options
+// work, and the frame matches the Linux program's frame of the same seed and
+// frame number (VELTRANO_LINUX_FRAME names it when the test script made one).
+#include <windows.h>
+
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "support/temp_folder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Picture {
+  int width = 0, height = 0;
+  std::vector<std::uint8_t> rgb;
+};
+
+bool readPng(const std::string& path, Picture& picture) {
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_file(&image, path.c_str())) return false;
+  image.format = PNG_FORMAT_RGB;
+  picture.width = static_cast<int>(image.width);
+  picture.height = static_cast<int>(image.height);
+  picture.rgb.resize(PNG_IMAGE_SIZE(image));
+  return png_image_finish_read(&image, nullptr, picture.rgb.data(), 0, nullptr) != 0;
+}
+
+std::string programFolder() {
+  char path[MAX_PATH];
+  const DWORD n = GetModuleFileNameA(nullptr, path, sizeof path);
+  return fs::path(std::string(path, n)).parent_path().string();
+}
+
+class SaverRunWin32 : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    folder_ = testsupport::makeTempFolder("veltrano-run");
+    ASSERT_FALSE(folder_.empty());
+  }
+  void TearDown() override {
+    std::error_code ignored;
+    fs::remove_all(folder_, ignored);
+  }
+
+  // Runs veltrano.scr with `arguments`, its standard error into a file; the exit status.
+  int run(const std::string& arguments) {
+    const std::string program = programFolder() + "\\veltrano.scr";
+    std::string command = "\"" + program + "\" " + arguments;
+    SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+    const HANDLE err = CreateFileA(path("stderr.txt").c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit,
+                                   CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    STARTUPINFOA startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdError = err;
+    startup.hStdOutput = err;
+    PROCESS_INFORMATION process{};
+    const bool started = CreateProcessA(program.c_str(), command.data(), nullptr, nullptr, TRUE, 0, nullptr,
+                                        nullptr, &startup, &process) != 0;
+    CloseHandle(err);
+    if (!started) return -1;
+    WaitForSingleObject(process.hProcess, 240000);
+    DWORD status = 0;
+    GetExitCodeProcess(process.hProcess, &status);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    return static_cast<int>(status);
+  }
+  std::string path(const char* name) const { return (fs::path(folder_) / name).string(); }
+  std::string dataFolder() const { return (fs::path(programFolder()).parent_path() / "share" / "veltrano").string(); }
+  std::string text(const char* name) const {
+    std::ifstream in(path(name), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+
+  std::string folder_;
+};
+
+TEST_F(SaverRunWin32, DrawsTheRaceAndMatchesTheLinuxFrame) {
+  const std::string arguments = "--window --seed 7 --fixed-dt 0.02 --frames 150 --clock=off --data \"" +
+                                dataFolder() + "\" --screenshot \"" + path("frame.png") + "\" --trace \"" +
+                                path("trace.jsonl") + "\" --bench \"" + path("bench.json") + "\"";
+  ASSERT_EQ(run(arguments), 0) << text("stderr.txt");
+
+  Picture frame;
+  ASSERT_TRUE(readPng(path("frame.png"), frame));
+  EXPECT_EQ(frame.width, 800);
+  EXPECT_EQ(frame.height, 600);
+  // Not blank: the picture has many colours, not one fill.
+  std::vector<bool> seen(1 << 15);
+  int colours = 0;
+  for (std::size_t i = 0; i + 2 < frame.rgb.size(); i += 3) {
+    const int key = (frame.rgb[i] >> 3) << 10 | (frame.rgb[i + 1] >> 3) << 5 | frame.rgb[i + 2] >> 3;
+    if (!seen[key]) {
+      seen[key] = true;
+      ++colours;
+    }
+  }
+  EXPECT_GT(colours, 200);
+
+  // One JSON line per frame, with Unix line ends; the bench record names the frames.
+  const std::string trace = text("trace.jsonl");
+  EXPECT_EQ(std::count(trace.begin(), trace.end(), '\n'), 150);
+  EXPECT_EQ(trace.find('\r'), std::string::npos);
+  EXPECT_NE(text("bench.json").find("\"frames\""), std::string::npos);
+
+  const char* linuxFrame = std::getenv("VELTRANO_LINUX_FRAME");
+  if (linuxFrame == nullptr || *linuxFrame == '\0') GTEST_SKIP() << "no Linux frame to compare with";
+  Picture reference;
+  ASSERT_TRUE(readPng(linuxFrame, reference)) << linuxFrame;
+  ASSERT_EQ(reference.rgb.size(), frame.rgb.size());
+  long long total = 0;
+  int largest = 0;
+  for (std::size_t i = 0; i < frame.rgb.size(); ++i) {
+    const int d = std::abs(int(frame.rgb[i]) - int(reference.rgb[i]));
+    total += d;
+    largest = std::max(largest, d);
+  }
+  const double mean = static_cast<double>(total) / static_cast<double>(frame.rgb.size());
+  std::printf("Wine frame against the Linux frame: mean difference %.4f, largest %d (of 255)\n", mean, largest);
+  EXPECT_LT(mean, 1.0);
+}
+
+TEST_F(SaverRunWin32, AWrongOptionFailsWithAMessage) {
+  EXPECT_NE(run("--frames nonsense"), 0);
+  EXPECT_FALSE(text("stderr.txt").empty());
+}
+
+TEST_F(SaverRunWin32, AMissingArchiveFailsWithAMessage) {
+  EXPECT_NE(run("--window --frames 3 --data \"" + path("nowhere") + "\""), 0);
+  EXPECT_NE(text("stderr.txt").find("nowhere"), std::string::npos) << text("stderr.txt");
+}
+
+}  // namespace
