@@ -5,6 +5,9 @@
 # Mesa's software rasteriser is asked for by name, so the same Mesa gives the
 # same pictures on every machine. The pictures go beside data.rar, where the
 # dialog and the preview read them.
+# In a sanitizer build the leak check is off for these two renders: the
+# EGL driver is unloaded before the process ends, so its per-process memory
+# shows as leaks of an unknown module; the tests check the saver itself.
 set(VELTRANO_PICTURES ${VELTRANO_DATA_DIR}/dialog.png ${VELTRANO_DATA_DIR}/preview.png)
 set(VELTRANO_PICTURE_SEED 1 CACHE STRING "Seed of the race shown in the dialog and preview pictures")
 set(VELTRANO_PICTURE_FRAMES 240 CACHE STRING "Frame of that race shown in the dialog and preview pictures")
@@ -14,6 +17,7 @@ if(TARGET content_archive)
   set(picture_run ${CMAKE_COMMAND} -E env --unset=DISPLAY --unset=WAYLAND_DISPLAY
     SDL_VIDEODRIVER=offscreen EGL_PLATFORM=surfaceless LIBGL_ALWAYS_SOFTWARE=1 GALLIUM_DRIVER=llvmpipe
     ALSOFT_DRIVERS=null XDG_CONFIG_HOME=${picture_settings}
+    ASAN_OPTIONS=detect_leaks=0
     $<TARGET_FILE:veltrano> --data ${VELTRANO_DATA_DIR} --seed ${VELTRANO_PICTURE_SEED} --fixed-dt 0.02
     --frames ${VELTRANO_PICTURE_FRAMES} --clock=off --sound=off --music=off)
   add_custom_command(
