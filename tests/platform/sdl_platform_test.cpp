@@ -200,6 +200,11 @@ namespace {
 // xscreensaver starts one process per monitor: only the first to claim the
 // display's sound plays.
 TEST(SdlPlatform, OneProcessPerDisplayClaimsTheSound) {
+  // A lock folder of this test's own: saver runs of other tests on the same
+  // display would otherwise hold the claim.
+  std::string folder = (std::filesystem::temp_directory_path() / "veltrano-claim-XXXXXX").string();
+  ASSERT_NE(mkdtemp(folder.data()), nullptr);
+  ASSERT_EQ(setenv("XDG_RUNTIME_DIR", folder.c_str(), 1), 0);
   // Another instance claims first and holds the claim until told to end.
   int claimed[2], release[2];
   ASSERT_EQ(pipe(claimed), 0);
@@ -222,6 +227,7 @@ TEST(SdlPlatform, OneProcessPerDisplayClaimsTheSound) {
   ASSERT_EQ(waitpid(first, &status, 0), first);
   EXPECT_TRUE(platform::claimDisplaySound()) << "once the first has ended, the claim is free";
   EXPECT_TRUE(platform::claimDisplaySound()) << "and the holder keeps it";
+  std::filesystem::remove_all(folder);
 }
 
 }  // namespace
