@@ -50,7 +50,8 @@ void drawScene() {
   setMaterial();
   gfx::loadIdentity();
   anim::CameraDirector& camera = anim::cameraDirector();
-  camera.apply(gfx::overlaySpace().aspect());
+  camera.placeCamera();
+  camera.apply(gfx::overlaySpace().aspect(), camera.nearPlane(anim::raceCars()));
 
   SceneObjects& scene = sceneObjects();
   gfx::pushMatrix();
