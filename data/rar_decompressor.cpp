@@ -2,6 +2,7 @@
 // the batched output from the window.
 #include "data/rar_decompressor.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -146,7 +147,9 @@ inline int decodeSymbol(const rar::HuffmanDecoder& d, BitInput& input) {
 
 struct RarDecompressor::State {
   std::uint8_t* window = nullptr;
-  bool windowClean = false;  // all zeros, as allocated
+  // The window is all zeros from here to its end: a fresh member needs it
+  // zeroed only up to here, not the whole mebibyte every time.
+  std::uint32_t windowDirtyEnd = rar::kWindowSize;
   std::uint32_t unpackPos = 0;
   std::uint32_t writePos = 0;
   BitInput input;
@@ -172,7 +175,8 @@ struct RarDecompressor::State {
   RarDecodeStats stats;
 
   void resetState() {
-    if (!windowClean) std::memset(window, 0, rar::kWindowSize);
+    std::memset(window, 0, windowDirtyEnd);
+    windowDirtyEnd = 0;
     unpackPos = writePos = 0;
     std::memset(oldDistances, 0, sizeof oldDistances);
     oldDistanceIndex = lastDistance = lastLength = 0;
@@ -386,7 +390,7 @@ bool RarDecompressor::allocate() {
     state_ = nullptr;
     return false;
   }
-  state_->windowClean = true;
+  state_->windowDirtyEnd = 0;  // calloc'ed
   return true;
 }
 
@@ -406,7 +410,6 @@ RarDecodeResult RarDecompressor::unpack(RarSource& source, std::uint32_t packedS
     // Nothing to produce: the packed data is not needed, and an empty
     // member with no packed data at all is sound.
     if (!continuesState) s.resetState();
-    s.windowClean = false;
     return RarDecodeResult::Ok;
   }
   s.input.start(source, packedSize);
@@ -415,7 +418,10 @@ RarDecodeResult RarDecompressor::unpack(RarSource& source, std::uint32_t packedS
     if (!s.readTables()) s.damaged = true;
     if (s.damaged && s.input.overrun()) s.endedEarly = true;
   }
-  s.windowClean = false;  // from here on the window is written
+  // From here on the window is written, one byte after another from
+  // unpackPos: at most the member's size and one last code beyond it, unless
+  // the data is damaged.
+  const std::uint64_t reach = std::uint64_t(s.unpackPos) + unpackedSize + kFlushMargin;
   s.bytesToProduce = static_cast<std::int64_t>(unpackedSize) - 1;
   if (!s.damaged) s.decodeLoop();
   // The last codes must lie inside the packed data too.
@@ -435,6 +441,8 @@ RarDecodeResult RarDecompressor::unpack(RarSource& source, std::uint32_t packedS
   }
   s.writePos = s.unpackPos;
   s.output = nullptr;
+  if (s.damaged || reach >= rar::kWindowSize) s.windowDirtyEnd = rar::kWindowSize;
+  else s.windowDirtyEnd = std::max(s.windowDirtyEnd, static_cast<std::uint32_t>(reach));
   if (output != nullptr && output->outOfMemory()) return RarDecodeResult::NoMemory;
   if (!s.damaged) return RarDecodeResult::Ok;
   return s.endedEarly ? RarDecodeResult::EndedEarly : RarDecodeResult::Damaged;
