@@ -44,6 +44,12 @@ bool terminationRequested();
 std::int64_t performanceCounter();
 std::int64_t performanceFrequency();
 
+// ----------------------------------------------------------------- memory
+
+// The most memory the process has held resident so far, in bytes (0 where
+// the system cannot say).
+std::uint64_t peakResidentBytes();
+
 // The wall-clock time of day in the user's time zone.
 struct LocalTime {
   int hour = 0;    // 0..23

@@ -17,6 +17,7 @@
 #include "gfx/frustum_gl.h"
 #include "gfx/render_state.h"
 #include "gfx/overlay_space.h"
+#include "gfx/pass_timer.h"
 #include "render/sun_flare.h"
 #include "render/transition.h"
 #include "render/text_overlay.h"
@@ -66,15 +67,19 @@ void drawScene() {
   gfx::setCulling(true);
   gfx::setDepthTest(true);
   gfx::popMatrix();
+  gfx::endPass(gfx::Pass::Sky);
 
   gfx::extractFrustum(maths::viewFrustum());
   render::drawLandscape();
+  gfx::endPass(gfx::Pass::Landscape);
   gfx::resetTextureMatrix();
   gfx::resetTextureUnits();
   for (render::Car& car : render::cars()) car.prepareFrame();
   render::drawCars();
   render::drawScenery();
+  gfx::endPass(gfx::Pass::Scenery);
   render::sunFlare().draw(camera.position, camera.forward);
+  gfx::endPass(gfx::Pass::SunAndFlare);
 }
 
 }  // namespace
@@ -86,12 +91,14 @@ void drawFrame(float dt, int width, int height) {
   g_height = height;
   gfx::setOverlaySpace(gfx::overlaySpaceFor(width, height));
   glViewport(0, 0, g_width, g_height);
+  gfx::beginPasses(width, height);
   drawScene();
 
   float progress = 0;
   if (transitionClock().advance(dt, progress)) {
     render::drawTransition(progress, sceneObjects().snapshotTexture, raceCycle().transitionStyle);
   }
+  gfx::endPass(gfx::Pass::Transition);
   gfx::colorWhite();
   g_fps.frame(dt);
 
@@ -112,6 +119,8 @@ void drawFrame(float dt, int width, int height) {
   gfx::endOverlay2D();
   gfx::blendAlpha();
   gfx::setLighting(true);
+  gfx::endPass(gfx::Pass::Overlays);
+  gfx::endPasses();
   glFlush();
 }
 

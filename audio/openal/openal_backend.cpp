@@ -334,13 +334,14 @@ void OpenAlBackend::place(const Voice& voice, const maths::Vec3* position,
 bool OpenAlBackend::channelSet3DPosition(Handle handle, const maths::Vec3* position,
                                          const maths::Vec3*, const maths::Vec3* velocity) {
   if (!requireOutput()) return false;
-  std::vector<Handle> channels;
+  // Called for every car every frame: the voices are placed where they are
+  // found, without gathering them into a list first.
+  const std::vector<Handle>* sampleVoices = nullptr;
   if (auto sample = samples_.find(handle); sample != samples_.end()) {
     if (!sample->second.is3D) return fail(AudioError::Failed);
-    channels = sample->second.voices;
+    sampleVoices = &sample->second.voices;
   } else if (auto voice = voices_.find(handle); voice != voices_.end()) {
     if (!voice->second.is3D) return fail(AudioError::Failed);
-    channels.push_back(handle);
   } else {
     return fail(AudioError::UnknownHandle);
   }
@@ -348,7 +349,13 @@ bool OpenAlBackend::channelSet3DPosition(Handle handle, const maths::Vec3* posit
     deferUpdates_();
     deferring_ = true;
   }
-  for (Handle channel : channels) place(voices_[channel], position, velocity);
+  if (!sampleVoices) {
+    place(voices_.find(handle)->second, position, velocity);
+    return succeed();
+  }
+  for (Handle channel : *sampleVoices) {
+    if (auto voice = voices_.find(channel); voice != voices_.end()) place(voice->second, position, velocity);
+  }
   return succeed();
 }
 

@@ -2,6 +2,9 @@
 // Windows: the module's path, the current directory, the performance
 // counter, the local time, MessageBoxA and the shell's "open".
 #include <windows.h>
+// GetProcessMemoryInfo from kernel32 (K32GetProcessMemoryInfo), no psapi.dll to link.
+#define PSAPI_VERSION 2
+#include <psapi.h>
 #include <shellapi.h>
 #include <shlobj.h>
 
@@ -47,6 +50,13 @@ std::int64_t performanceFrequency() {
   LARGE_INTEGER frequency;
   QueryPerformanceFrequency(&frequency);
   return frequency.QuadPart;
+}
+
+std::uint64_t peakResidentBytes() {
+  PROCESS_MEMORY_COUNTERS counters{};
+  counters.cb = sizeof counters;
+  if (!GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters)) return 0;
+  return counters.PeakWorkingSetSize;
 }
 
 LocalTime localTime() {
