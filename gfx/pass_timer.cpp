@@ -58,13 +58,13 @@ void beginPasses(int width, int height) {
   t.countNext = false;
   for (double& s : t.frameSeconds) s = 0;
   if (t.counting) {
-    // Every fragment that reaches the depth test adds one, passing or not
-    // (8 bits: a pixel counts at most 255).
+    // Every fragment that passes the depth test (and so is shaded and
+    // written) adds one; 8 bits: a pixel counts at most 255.
     glClearStencil(0);
     glClear(GL_STENCIL_BUFFER_BIT);
     glEnable(GL_STENCIL_TEST);
     glStencilFunc(GL_ALWAYS, 0, 0xff);
-    glStencilOp(GL_KEEP, GL_INCR, GL_INCR);
+    glStencilOp(GL_KEEP, GL_KEEP, GL_INCR);
     t.stencilSum = 0;
   }
   glFinish();

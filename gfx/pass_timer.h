@@ -2,9 +2,9 @@
 // is fenced with glFinish so that its time is the driver's whole work for
 // it (vertex work and rasterising), not just the time to queue the
 // commands; off (the normal case) every call returns at once without
-// touching GL. Optionally the same frame counts the fragments each pass
-// rasterises per pixel (stencil incremented by every fragment that reaches
-// the depth test), which shows where overdraw is.
+// touching GL. Optionally a frame counts the fragments each pass writes per
+// pixel (stencil incremented by every fragment that passes the depth test),
+// which shows where overdraw is.
 #pragma once
 
 #include <cstdint>

@@ -14,6 +14,7 @@
 #include "render/car.h"
 #include "render/car_drawing.h"
 #include "render/landscape.h"
+#include "gfx/background_pass.h"
 #include "gfx/frustum_gl.h"
 #include "gfx/render_state.h"
 #include "gfx/overlay_space.h"
@@ -42,6 +43,36 @@ void setMaterial() {
   glMaterialf(GL_FRONT_AND_BACK, GL_SHININESS, 56.5f);
 }
 
+// The sky dome about the eye. Drawn first it goes without depth test: it
+// covers every pixel. Drawn after an opaque landscape it fills only the
+// pixels the landscape left at the cleared depth: the same picture, without
+// shading the covered pixels.
+void drawSky(const maths::Vec3& eye, bool behindLandscape) {
+  if (behindLandscape) {
+    gfx::beginBackgroundPass();
+    gfx::resetTextureUnits();
+    gfx::setAlphaTest(false);
+    gfx::colorWhite();
+  }
+  gfx::pushMatrix();
+  gfx::translate(eye);
+  sceneObjects().skyTexture.bind();
+  if (!behindLandscape) gfx::setDepthTest(false);
+  gfx::resetTextureMatrix();
+  gfx::setSphereMap(false);
+  gfx::setLighting(false);
+  gfx::setCulling(false);
+  gfx::setBlending(false);
+  glCallList(sceneObjects().skyList);
+  gfx::popMatrix();
+  if (behindLandscape) {
+    gfx::endBackgroundPass();
+  } else {
+    gfx::setCulling(true);
+    gfx::setDepthTest(true);
+  }
+}
+
 // The 3D scene from the camera, up to the sun and its flare, with the
 // proportions of the drawable (whatever the viewport it is drawn into).
 void drawScene() {
@@ -53,25 +84,21 @@ void drawScene() {
   anim::CameraDirector& camera = anim::cameraDirector();
   camera.apply(gfx::overlaySpace().aspect());
 
-  SceneObjects& scene = sceneObjects();
-  gfx::pushMatrix();
-  gfx::translate(camera.position);
-  scene.skyTexture.bind();
-  gfx::setDepthTest(false);
-  gfx::resetTextureMatrix();
-  gfx::setSphereMap(false);
-  gfx::setLighting(false);
-  gfx::setCulling(false);
-  gfx::setBlending(false);
-  glCallList(scene.skyList);
-  gfx::setCulling(true);
-  gfx::setDepthTest(true);
-  gfx::popMatrix();
-  gfx::endPass(gfx::Pass::Sky);
+  // Behind an opaque landscape the sky is drawn after it, into the pixels
+  // the landscape left uncovered.
+  const bool skyLast = render::landscapeComposition().opaque();
+  if (!skyLast) {
+    drawSky(camera.position, false);
+    gfx::endPass(gfx::Pass::Sky);
+  }
 
   gfx::extractFrustum(maths::viewFrustum());
   render::drawLandscape();
   gfx::endPass(gfx::Pass::Landscape);
+  if (skyLast) {
+    drawSky(camera.position, true);
+    gfx::endPass(gfx::Pass::Sky);
+  }
   gfx::resetTextureMatrix();
   gfx::resetTextureUnits();
   for (render::Car& car : render::cars()) car.prepareFrame();
