@@ -156,11 +156,17 @@ bool BenchRecord::write(std::FILE* file, int width, int height) const {
   };
   double total = 0;
   for (double f : frames_) total += f;
+  std::fprintf(file, "\n  ],\n  \"load_seconds\": %.6f,\n  \"first_frame_seconds\": %.6f,\n  \"start_steps\": [",
+               load, firstFrame_);
+  for (std::size_t i = 0; i < startSteps_.size(); ++i) {
+    std::fprintf(file, "%s\n    {\"step\": \"%s\", \"seconds\": %.6f}", i ? "," : "", startSteps_[i].name.c_str(),
+                 startSteps_[i].seconds);
+  }
   std::fprintf(file,
-               "\n  ],\n  \"load_seconds\": %.6f,\n  \"first_frame_seconds\": %.6f,\n  \"frames\": %zu,\n"
+               "\n  ],\n  \"frames\": %zu,\n"
                "  \"frame_ms\": {\"p50\": %.3f, \"p90\": %.3f, \"p99\": %.3f, \"max\": %.3f},\n"
                "  \"fps_mean\": %.2f,\n",
-               load, firstFrame_, frames_.size(), percentile(0.5), percentile(0.9), percentile(0.99),
+               frames_.size(), percentile(0.5), percentile(0.9), percentile(0.99),
                sorted.empty() ? 0.0 : sorted.back() * 1000.0, total > 0 ? frames_.size() / total : 0.0);
   // Steady state: every frame after the warm-up (shaders, first uses).
   std::uint64_t steadyNew = 0, steadyMalloc = 0;

@@ -61,6 +61,9 @@ class BenchRecord {
  public:
   virtual ~BenchRecord() = default;
   void loadStep(const std::string& name, double seconds) { steps_.push_back({name, seconds}); }
+  // The steps from start to first frame around the scene's load (windows,
+  // loading screen, the first frame itself), apart from the load steps.
+  void startStep(const char* name, double seconds) { startSteps_.push_back({name, seconds}); }
   void frame(double seconds) { frames_.push_back(seconds); }
   // The heap allocations one frame made from the program's code and from
   // the libraries' (frames in order, as frame() counts them); the
@@ -81,7 +84,7 @@ class BenchRecord {
   }
   static constexpr std::size_t kWarmUpFrames = 30;
   // Writes {"load_steps": [...], "load_seconds", "first_frame_seconds",
-  // "frames", "frame_ms": {"p50", "p90", "p99", "max"}, "fps_mean",
+  // "start_steps": [...], "frames", "frame_ms": {"p50", "p90", "p99", "max"}, "fps_mean",
   // "allocations_per_frame" (the program's own), "frames_allocating",
   // "library_allocations_per_frame" (drivers and libraries), "peak_rss_mb",
   // "pass_ms": {pass: mean ms}, "fragments_per_pixel": {pass: count}};
@@ -95,6 +98,7 @@ class BenchRecord {
     double seconds;
   };
   std::vector<Step> steps_;
+  std::vector<Step> startSteps_;
   std::vector<double> frames_;
   std::vector<std::uint64_t> allocations_;
   std::vector<std::uint64_t> mallocAllocations_;

@@ -169,7 +169,9 @@ bool loadTheScene(SaverRun& run, std::string& problem) {
   if (!contentArchiveAvailable(problem)) return false;
   int width = 0, height = 0;
   platform::drawableSize(g_mainWindow, width, height);
+  std::int64_t stepStart = platform::performanceCounter();
   showLoadingScreen(width, height);
+  run.bench.startStep("loading screen", secondsSince(stepStart));
   run.sceneLoading = true;
   if (run.output.wantsBench()) {
     // Per-pass times: each pass is fenced, in bench runs only.
@@ -178,7 +180,9 @@ bool loadTheScene(SaverRun& run, std::string& problem) {
     run.bench.setAllocationsCounted(heapAllocationsCounted());
   }
   if (!loadScene(g_mainWindow, run.output.wantsBench() ? &run.bench : nullptr, problem)) return false;
+  stepStart = platform::performanceCounter();
   startScene();
+  run.bench.startStep("start scene", secondsSince(stepStart));
   if (run.fullScreen()) centreCursor();
   run.timer.reset();
   return true;
@@ -211,7 +215,10 @@ bool runFrame(SaverRun& run, long& frames) {
   platform::swapBuffers();
   run.bench.frameAllocations(programAllocations() - programBefore, libraryAllocations() - librariesBefore);
   if (run.output.wantsTrace()) run.output.traceLine(traceLine(frames, dt));
-  if (frames == 1) run.bench.firstFrameAfter(secondsSince(run.startCount));
+  if (frames == 1) {
+    run.bench.startStep("first frame", secondsSince(frameStart));
+    run.bench.firstFrameAfter(secondsSince(run.startCount));
+  }
   run.bench.frame(secondsSince(frameStart));
   return !mouseEnds && !last;
 }
@@ -284,7 +291,9 @@ int runSaver(SaverApp& app, const LinuxOptions& options) {
   std::string problem;
   if (!checkRequest(run, problem)) return endInFailure(run, problem);
   prepareDisplay(run);
-  if (!makeWindowsAndContext(run, problem) || !loadTheScene(run, problem)) return endInFailure(run, problem);
+  if (!makeWindowsAndContext(run, problem)) return endInFailure(run, problem);
+  run.bench.startStep("windows and context", secondsSince(run.startCount));
+  if (!loadTheScene(run, problem)) return endInFailure(run, problem);
   runFrames(run);
   finishRecords(run);
   restoreEverything(run);
