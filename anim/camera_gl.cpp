@@ -6,11 +6,11 @@
 
 namespace anim {
 
-void CameraDirector::apply(double aspect) {
+void CameraDirector::apply(double aspect, double nearPlane) {
   placeCamera();
   glMatrixMode(GL_PROJECTION);
   glLoadIdentity();
-  gluPerspective(verticalFovFor(fov, aspect), aspect, kCameraNear, kCameraFar);
+  gluPerspective(verticalFovFor(fov, aspect), aspect, nearPlane, kCameraFar);
   glMatrixMode(GL_MODELVIEW);
   gluLookAt(position.x, position.y, position.z, position.x + forward.x, position.y + forward.y,
             position.z + forward.z, up.x, up.y, up.z);

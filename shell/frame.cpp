@@ -82,7 +82,8 @@ void drawScene() {
   setMaterial();
   gfx::loadIdentity();
   anim::CameraDirector& camera = anim::cameraDirector();
-  camera.apply(gfx::overlaySpace().aspect());
+  camera.placeCamera();
+  camera.apply(gfx::overlaySpace().aspect(), camera.nearPlane(anim::raceCars()));
 
   // Behind an opaque landscape the sky is drawn after it, into the pixels
   // the landscape left uncovered.

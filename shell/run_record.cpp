@@ -73,6 +73,14 @@ bool writeScreenshot(const std::string& path, int width, int height) {
   return std::fclose(file) == 0 && ok;
 }
 
+std::string reelFramePath(const std::string& path, long frame) {
+  std::string stem = path;
+  if (stem.size() > 4 && stem.compare(stem.size() - 4, 4, ".png") == 0) stem.resize(stem.size() - 4);
+  char number[24];
+  std::snprintf(number, sizeof number, "-%06ld.png", frame);
+  return stem + number;
+}
+
 RunOutput::~RunOutput() {
   std::string ignored;
   for (File* f : {&screenshot_, &bench_, &trace_}) {

@@ -14,6 +14,9 @@ namespace shell {
 // Reads the back buffer of the current GL context (width × height pixels)
 // and writes it as an RGB PNG. False when the file cannot be written.
 bool writeScreenshot(const std::string& path, int width, int height);
+// Where frame `frame` of a reel goes beside the screenshot `path`:
+// "shot.png" gives "shot-000310.png".
+std::string reelFramePath(const std::string& path, long frame);
 
 // Writes the back buffer as an RGB PNG to an open file; false with the
 // reason (libpng's own words where it has some) in `problem`.

@@ -212,6 +212,13 @@ bool runFrame(SaverRun& run, long& frames) {
     std::fprintf(stderr, "veltrano: %s\n", problem.c_str());
     run.recorded = false;
   }
+  if (options.reel > 0 && frames > options.frames - options.reel) {
+    const std::string path = reelFramePath(options.screenshotPath, frames);
+    if (!writeScreenshot(path, width, height)) {
+      std::fprintf(stderr, "veltrano: cannot write %s\n", path.c_str());
+      run.recorded = false;
+    }
+  }
   platform::swapBuffers();
   run.bench.frameAllocations(programAllocations() - programBefore, libraryAllocations() - librariesBefore);
   if (run.output.wantsTrace()) run.output.traceLine(traceLine(frames, dt));

@@ -72,7 +72,7 @@ TEST_F(Entry, DispatchesOnTheRunMode) {
 
 TEST_F(Entry, OptionsAreTakenOutAndHandedToTheSaver) {
   EXPECT_EQ(runEntry({"veltrano", "--window=640x480", "--seed", "7", "--fixed-dt", "0.02", "--frames=300",
-                      "--screenshot", "/tmp/a.png", "-fps", "/s"},
+                      "--screenshot", "/tmp/a.png", "--reel", "4", "-fps", "/s"},
                      jobs_),
             0);
   EXPECT_EQ(ran_, "saver");
@@ -84,11 +84,13 @@ TEST_F(Entry, OptionsAreTakenOutAndHandedToTheSaver) {
   EXPECT_FLOAT_EQ(options_.fixedDt, 0.02f);
   EXPECT_EQ(options_.frames, 300);
   EXPECT_EQ(options_.screenshotPath, "/tmp/a.png");
+  EXPECT_EQ(options_.reel, 4);
   EXPECT_TRUE(options_.showFps);
 }
 
 TEST_F(Entry, MalformedOptionsEndWithStatusTwoAndNoJob) {
-  for (const char* bad : {"--frames=0", "--seed=-1", "--window=12", "--fixed-dt=nan", "--bogus", "--data"}) {
+  for (const char* bad :
+       {"--frames=0", "--seed=-1", "--window=12", "--fixed-dt=nan", "--bogus", "--data", "--reel=0", "--reel=5"}) {
     ran_.clear();
     testing::internal::CaptureStderr();
     EXPECT_EQ(runEntry({"veltrano", bad}, jobs_), 2) << bad;
