@@ -15,7 +15,7 @@
 
 #include "audio/openal/openal_library.h"
 #include "audio/openal/quiet_sound_libraries.h"
-#include "audio/openal/vorbis_decoder.h"
+#include "audio/vorbis_decoder.h"
 
 namespace audio {
 namespace openal {
