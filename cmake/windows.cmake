@@ -91,8 +91,13 @@ endif()
 find_program(VELTRANO_MAKENSIS makensis)
 if(VELTRANO_MAKENSIS AND TARGET content_archive)
   set(VELTRANO_INSTALLER ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/veltrano-setup.exe)
+  # The programs go in without their debugging information.
+  set(shipped ${CMAKE_BINARY_DIR}/installer)
   add_custom_command(
     OUTPUT ${VELTRANO_INSTALLER}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${shipped}
+    COMMAND ${CMAKE_STRIP} -o ${shipped}/veltrano.scr $<TARGET_FILE:veltrano>
+    COMMAND ${CMAKE_STRIP} -o ${shipped}/veltrano-rar.exe $<TARGET_FILE:veltrano-rar>
     COMMAND ${VELTRANO_MAKENSIS} -V2 -DBUILD=${CMAKE_BINARY_DIR} -DOUTFILE=${VELTRANO_INSTALLER}
             -DVERSION=${PROJECT_VERSION} ${CMAKE_SOURCE_DIR}/installer/veltrano.nsi
     DEPENDS veltrano veltrano-rar content_archive ${CMAKE_SOURCE_DIR}/installer/veltrano.nsi

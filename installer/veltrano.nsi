@@ -1,10 +1,10 @@
 ; The Windows installer of Veltrano, made by makensis in the cross build
-; (cmake/windows.cmake): BUILD is the build folder, OUTFILE the installer,
-; VERSION the program's version. It installs the saver, its content and the
-; archive tool into Program Files\Veltrano, writes the data folder as the
-; Path setting, offers to make Veltrano the current screen saver, and
-; registers an uninstaller that takes all of it away again. /S installs
-; silently with the offer taken.
+; (cmake/windows.cmake): BUILD is the build folder (the stripped programs in
+; its installer/ folder), OUTFILE the installer, VERSION the program's
+; version. It installs the saver, its content and the archive tool into
+; Program Files\Veltrano, writes the data folder as the Path setting, offers
+; to make Veltrano the current screen saver, and registers an uninstaller
+; that takes all of it away again. /S installs silently with the offer taken.
 Unicode true
 Target amd64-unicode
 SetCompressor /SOLID lzma
@@ -31,8 +31,8 @@ RequestExecutionLevel admin
 Section "Veltrano" SectionProgram
   SectionIn RO
   SetOutPath "$INSTDIR"
-  File "${BUILD}/bin/veltrano.scr"
-  File "${BUILD}/bin/veltrano-rar.exe"
+  File "${BUILD}/installer/veltrano.scr"
+  File "${BUILD}/installer/veltrano-rar.exe"
   File "${BUILD}/share/veltrano/data.rar"
   File "${BUILD}/share/veltrano/dialog.png"
   File "${BUILD}/share/veltrano/preview.png"
