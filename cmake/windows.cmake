@@ -52,6 +52,11 @@ target_link_libraries(veltrano_platform_win32 PUBLIC veltrano_platform
 set(VELTRANO_LIBS ${VELTRANO_LAYER_LIBS} veltrano_platform_win32)
 
 # ---------------------------------------------------------------------------
+# The archive tool, shipped with the installer, with extraction's Windows form.
+add_executable(veltrano-rar tools/rar/main.cpp tools/rar/rar_commands.cpp tools/rar/win32/member_writer_win32.cpp)
+target_compile_options(veltrano-rar PRIVATE ${VELTRANO_WARNINGS})
+target_link_libraries(veltrano-rar PRIVATE veltrano_data veltrano_gfx veltrano_maths veltrano_platform_win32)
+
 # Ogg Vorbis encoding for the audio tests. The content generator is not
 # built here: the program ships the Linux build's data.rar (below).
 add_library(veltrano_ogg_writer STATIC tools/content/ogg_vorbis_writer.cpp)
@@ -79,6 +84,25 @@ if(VELTRANO_NATIVE_DATA_ARCHIVE)
     list(APPEND copied ${VELTRANO_DATA_DIR}/${name})
   endforeach()
   add_custom_target(content_archive ALL DEPENDS ${copied})
+endif()
+
+# ---------------------------------------------------------------------------
+# The installer (NSIS): bin/veltrano-setup.exe.
+find_program(VELTRANO_MAKENSIS makensis)
+if(VELTRANO_MAKENSIS AND TARGET content_archive)
+  set(VELTRANO_INSTALLER ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/veltrano-setup.exe)
+  # The programs go in without their debugging information.
+  set(shipped ${CMAKE_BINARY_DIR}/installer)
+  add_custom_command(
+    OUTPUT ${VELTRANO_INSTALLER}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${shipped}
+    COMMAND ${CMAKE_STRIP} -o ${shipped}/veltrano.scr $<TARGET_FILE:veltrano>
+    COMMAND ${CMAKE_STRIP} -o ${shipped}/veltrano-rar.exe $<TARGET_FILE:veltrano-rar>
+    COMMAND ${VELTRANO_MAKENSIS} -V2 -DBUILD=${CMAKE_BINARY_DIR} -DOUTFILE=${VELTRANO_INSTALLER}
+            -DVERSION=${PROJECT_VERSION} ${CMAKE_SOURCE_DIR}/installer/veltrano.nsi
+    DEPENDS veltrano veltrano-rar content_archive ${CMAKE_SOURCE_DIR}/installer/veltrano.nsi
+    COMMENT "Making the installer veltrano-setup.exe")
+  add_custom_target(installer ALL DEPENDS ${VELTRANO_INSTALLER})
 endif()
 
 # ---------------------------------------------------------------------------
@@ -132,9 +156,12 @@ if(VELTRANO_TESTS)
   add_executable(veltrano_win32_tests ${VELTRANO_WIN32_TEST_SOURCES})
   target_include_directories(veltrano_win32_tests PRIVATE tests)
   target_link_libraries(veltrano_win32_tests PRIVATE ${VELTRANO_LIBS} GTest::gtest GTest::gtest_main)
-  add_dependencies(veltrano_win32_tests veltrano)
+  add_dependencies(veltrano_win32_tests veltrano veltrano-rar)
   if(TARGET content_archive)
     add_dependencies(veltrano_win32_tests content_archive)
+  endif()
+  if(TARGET installer)
+    add_dependencies(veltrano_win32_tests installer)
   endif()
   add_test(NAME win32_tests COMMAND veltrano_win32_tests --gtest_brief=1)
   set_tests_properties(win32_tests PROPERTIES TIMEOUT 600 ENVIRONMENT VELTRANO_NO_MESSAGE_BOXES=1)

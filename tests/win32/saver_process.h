@@ -1,4 +1,4 @@
-// Starting the built veltrano.scr from a Wine test, beside the test program.
+// Starting the built programs (veltrano.scr, veltrano-rar.exe) from a Wine test.
 #pragma once
 
 #include <windows.h>
@@ -14,10 +14,9 @@ inline std::string programFolder() {
   return std::filesystem::path(std::string(path, n)).parent_path().string();
 }
 
-// Starts veltrano.scr with `arguments`, its standard output and error into
-// the file `outputPath`; nullptr when it cannot be started.
-inline HANDLE startSaver(const std::string& arguments, const std::string& outputPath) {
-  const std::string program = programFolder() + "\\veltrano.scr";
+// Starts `program` with `arguments`, its standard output and error into the
+// file `outputPath`; nullptr when it cannot be started.
+inline HANDLE startProgram(const std::string& program, const std::string& arguments, const std::string& outputPath) {
   std::string command = "\"" + program + "\" " + arguments;
   SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
   const HANDLE output = CreateFileA(outputPath.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit, CREATE_ALWAYS,
@@ -34,6 +33,11 @@ inline HANDLE startSaver(const std::string& arguments, const std::string& output
   if (!started) return nullptr;
   CloseHandle(process.hThread);
   return process.hProcess;
+}
+
+// The same for the built veltrano.scr beside the test program.
+inline HANDLE startSaver(const std::string& arguments, const std::string& outputPath) {
+  return startProgram(programFolder() + "\\veltrano.scr", arguments, outputPath);
 }
 
 // Waits up to `milliseconds` for the process to end, handling this thread's
