@@ -4,7 +4,7 @@
 # and the tests run it, so the targets keep compiling and every stored input
 # is tried again. Both link a platform without windows or GL.
 file(GLOB VELTRANO_FUZZ_SOURCES CONFIGURE_DEPENDS fuzz/fuzz_*.cpp)
-add_library(veltrano_fuzz_platform STATIC fuzz/support/fuzz_platform.cpp)
+add_library(veltrano_fuzz_platform STATIC fuzz/support/fuzz_platform.cpp platform/none/settings_key_none.cpp)
 target_include_directories(veltrano_fuzz_platform PUBLIC ${CMAKE_SOURCE_DIR})
 
 if(VELTRANO_FUZZ)

@@ -13,6 +13,7 @@
 
 #include "data/image_jpeg.h"
 #include "data/image_tga.h"
+#include "gfx/gl_extensions.h"
 
 namespace data {
 namespace {
@@ -43,6 +44,20 @@ PixelFormat tgaFormat(const TgaImage& image) {
   return {};
 }
 
+bool powerOfTwo(int n) { return n > 0 && (n & (n - 1)) == 0; }
+
+// True when the driver can make the mipmap levels itself (OpenGL 1.4 or
+// GL_SGIS_generate_mipmap) from a picture of this size, which it takes as it
+// stands: sides that are powers of two, within its largest texture. Other
+// pictures go through GLU, which scales them first.
+bool driverMakesMipmaps(int width, int height) {
+  if (!powerOfTwo(width) || !powerOfTwo(height)) return false;
+  if (!gfx::glExtensions().version14 && !gfx::catalogueFlag("GL_SGIS_generate_mipmap")) return false;
+  GLint largest = 0;
+  glGetIntegerv(GL_MAX_TEXTURE_SIZE, &largest);
+  return width <= largest && height <= largest;
+}
+
 // Creates a 2D texture with every mipmap level and trilinear filtering;
 // returns its name, or 0 when there is nothing to upload.
 GLuint uploadMipmapped(PixelFormat format, int width, int height, const std::uint8_t* pixels) {
@@ -51,7 +66,13 @@ GLuint uploadMipmapped(PixelFormat format, int width, int height, const std::uin
   glGenTextures(1, &id);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   glBindTexture(GL_TEXTURE_2D, id);
-  gluBuild2DMipmaps(GL_TEXTURE_2D, format.components, width, height, format.format, GL_UNSIGNED_BYTE, pixels);
+  if (driverMakesMipmaps(width, height)) {
+    glTexParameteri(GL_TEXTURE_2D, GL_GENERATE_MIPMAP_SGIS, GL_TRUE);
+    glTexImage2D(GL_TEXTURE_2D, 0, format.components, width, height, 0, format.format, GL_UNSIGNED_BYTE, pixels);
+    glTexParameteri(GL_TEXTURE_2D, GL_GENERATE_MIPMAP_SGIS, GL_FALSE);
+  } else {
+    gluBuild2DMipmaps(GL_TEXTURE_2D, format.components, width, height, format.format, GL_UNSIGNED_BYTE, pixels);
+  }
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
