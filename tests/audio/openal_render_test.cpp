@@ -199,6 +199,8 @@ class SceneEnvironment : public ::testing::Environment {
 // ------------------------------------------------------------ the tests' side
 
 struct SceneRun {
+  SceneRun() = default;
+  SceneRun(const char* scene) : name(scene) {}
   std::string name;
   std::string dir;
   bool withDevice = true;
@@ -337,8 +339,11 @@ TEST(OpenAlRender, EnginePitchRisesWithSpeedAndMusicFollowsTheSetting) {
                 i, frequency, audiotest::decibels(left), audiotest::decibels(right), music);
     EXPECT_LT(music, 0.01) << "stage " << i;
     EXPECT_NEAR(frequency, engineTone(94100), 0.015 * engineTone(94100)) << "stage " << i;
-    if (i == 0) EXPECT_NEAR(right / left, 1.0, 0.1);
-    if (i == 1) EXPECT_GT(right, 2.0 * left);
+    if (i == 0) {
+      EXPECT_NEAR(right / left, 1.0, 0.1);
+    } else {
+      EXPECT_GT(right, 2.0 * left);
+    }
   }
   removeScenes(runs);
 }

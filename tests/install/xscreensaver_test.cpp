@@ -162,8 +162,12 @@ TEST(XscreensaverForm, IsWellFormedAndDescribesTheInstalledHack) {
   std::map<std::string, int> defaults;
   for (const Choice& c : form.choices) {
     defaults[c.control] += c.isDefault;
-    if (c.isDefault) EXPECT_TRUE(c.args.empty()) << c.control;
-    if (!c.isDefault) EXPECT_FALSE(c.args.empty()) << c.control;
+    if (c.isDefault) {
+      EXPECT_TRUE(c.args.empty()) << c.control;
+    }
+    if (!c.isDefault) {
+      EXPECT_FALSE(c.args.empty()) << c.control;
+    }
   }
   for (const auto& [control, count] : defaults) EXPECT_EQ(count, 1) << control;
   for (const char* wanted : {"showfps", "clock", "sound", "music", "volume", "vsync"}) {

@@ -347,7 +347,9 @@ TEST_F(ConfigDialogGtk, SlidersFollowEveryWayOfMovingThem) {
       }
       const int after = static_cast<int>(gtk_range_get_value(slider));
       ASSERT_NE(before, after) << way.what << ": the event did not reach the slider";
-      if (way.by == By::Click) EXPECT_NEAR(after, 100 * way.where, 10) << "the slider jumps to the click";
+      if (way.by == By::Click) {
+        EXPECT_NEAR(after, 100 * way.where, 10) << "the slider jumps to the click";
+      }
       EXPECT_EQ(volume ? settings().Volume : settings().Gamma, after) << way.what;
       const std::string label =
           volume ? "Volume (" + std::to_string(after) + "%)" : "Brightness (" + std::to_string(after + 50) + "%)";
@@ -401,12 +403,12 @@ TEST_F(ConfigDialogGtk, AFailedSaveIsShownAndTheDialogStaysOpen) {
   g_timeout_add(
       20,
       +[](gpointer data) -> gboolean {
-        Seen* seen = static_cast<Seen*>(data);
+        Seen* found = static_cast<Seen*>(data);
         GtkWindow* box = findToplevel(kSaveFailureTitle);
         if (!box) return G_SOURCE_CONTINUE;
-        seen->shown = true;
-        seen->transient = gtk_window_get_transient_for(box) == seen->owner;
-        collectLabels(GTK_WIDGET(box), seen->text);
+        found->shown = true;
+        found->transient = gtk_window_get_transient_for(box) == found->owner;
+        collectLabels(GTK_WIDGET(box), found->text);
         gtk_dialog_response(GTK_DIALOG(box), GTK_RESPONSE_OK);
         return G_SOURCE_REMOVE;
       },
@@ -486,12 +488,12 @@ TEST_F(ConfigDialogGtk, AboutBoxShowsTheProductAndClosesWithOk) {
   g_timeout_add(
       20,
       +[](gpointer data) -> gboolean {
-        Seen* seen = static_cast<Seen*>(data);
+        Seen* found = static_cast<Seen*>(data);
         GtkWindow* about = findToplevel(kAboutBoxTitle);
         if (!about) return G_SOURCE_CONTINUE;
-        seen->shown = true;
-        seen->keptAbove = gtk_window_get_transient_for(about) == seen->owner && gtk_window_get_modal(about);
-        collectLabels(GTK_WIDGET(about), seen->text);
+        found->shown = true;
+        found->keptAbove = gtk_window_get_transient_for(about) == found->owner && gtk_window_get_modal(about);
+        collectLabels(GTK_WIDGET(about), found->text);
         gtk_dialog_response(GTK_DIALOG(about), GTK_RESPONSE_OK);
         return G_SOURCE_REMOVE;
       },
@@ -568,13 +570,13 @@ TEST_F(ConfigDialogGtk, RunConfigDialogStaysAboveItsParentAndSavesOnlyOnOk) {
     g_timeout_add(
         20,
         +[](gpointer data) -> gboolean {
-          Run* run = static_cast<Run*>(data);
+          Run* state = static_cast<Run*>(data);
           GtkWindow* dialog = findToplevel("Veltrano Configuration");
           if (!dialog || !gtk_widget_get_mapped(GTK_WIDGET(dialog))) return G_SOURCE_CONTINUE;
-          run->shown = true;
+          state->shown = true;
           GdkWindow* window = gtk_widget_get_window(GTK_WIDGET(dialog));
-          XGetTransientForHint(GDK_WINDOW_XDISPLAY(window), GDK_WINDOW_XID(window), &run->transientFor);
-          gtk_dialog_response(GTK_DIALOG(dialog), run->response);
+          XGetTransientForHint(GDK_WINDOW_XDISPLAY(window), GDK_WINDOW_XID(window), &state->transientFor);
+          gtk_dialog_response(GTK_DIALOG(dialog), state->response);
           return G_SOURCE_REMOVE;
         },
         &run);
