@@ -17,8 +17,8 @@
 namespace audio {
 namespace {
 
-using audiotest::FakeAudioBackend;
-using audiotest::FakeAudioLog;
+using testsupport::FakeAudioBackend;
+using testsupport::FakeAudioLog;
 using Calls = std::vector<std::string>;
 
 TEST(AudioSystemBind, OpensStartsAndSetsFactors) {

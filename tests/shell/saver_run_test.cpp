@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "anim/race.h"
+#include "support/file_text.h"
 
 // After the other headers: X11 defines macros such as None.
 #include <X11/Xlib.h>
@@ -82,12 +83,7 @@ class SaverRun : public ::testing::Test {
     for (std::string line; std::getline(in, line);) out.push_back(line);
     return out;
   }
-  std::string stderrText() const {
-    std::ifstream in(folder_ + "/stderr.txt");
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-  }
+  std::string stderrText() const { return testsupport::fileText(folder_ + "/stderr.txt"); }
 
   std::string folder_;
 };
