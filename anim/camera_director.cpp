@@ -2,6 +2,7 @@
 // see camera_gl.cpp).
 #include "anim/camera_director.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -156,6 +157,25 @@ void CameraDirector::placeCamera() {
 }  // namespace anim
 
 namespace anim {
+
+float CameraDirector::nearPlane(const RaceCarList& cars) const {
+  if (scripted || !(fov > 0) || fov >= kLongLensFov) return kCameraNear;
+  // A cone round the view axis that holds the whole picture at any
+  // proportions up to three times as wide as high.
+  const double kDegrees = 180.0 / 3.14159265358979323846;
+  const float spread = static_cast<float>(3.0 * std::tan(fov / kDegrees));
+  float nearest = 4 * kLongLensNear;
+  for (const RaceCar* car : cars) {
+    if (car == nullptr) continue;
+    const maths::Vec3 toCar = subtract(car->pose.origin, position);
+    const float along = dot(toCar, forward);
+    if (along < -kCarReach) continue;  // behind the eye
+    const float across = length(subtract(toCar, scale(along, forward)));
+    if (across > std::max(along, 0.0f) * spread + kCarReach) continue;  // beside the picture
+    nearest = std::min(nearest, along - kCarReach);
+  }
+  return std::clamp(0.25f * nearest, kCameraNear, kLongLensNear);
+}
 
 double verticalFovFor(float fov, double aspect) {
   if (!(aspect > 0) || aspect >= kCameraAspect) return fov;

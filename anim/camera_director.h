@@ -30,6 +30,15 @@ constexpr int kSceneCount = 17;
 constexpr double kCameraAspect = 4.0 / 3.0;
 constexpr float kCameraNear = 0.02f;
 constexpr double kCameraFar = 250.0;
+// A free shot through a long lens (narrower than kLongLensFov degrees) sees
+// only a sliver of the world near the eye, a few centimetres across at
+// kLongLensNear. Its near plane moves out to a quarter of the way to the
+// nearest car in view, up to kLongLensNear: the depth precision that keeps
+// a far car's close surfaces apart instead of flickering through each other.
+constexpr float kLongLensFov = 10.0f;
+constexpr float kLongLensNear = 0.5f;
+// World units from a car's origin to its farthest part, with room to spare.
+constexpr float kCarReach = 1.0f;
 
 // The vertical field of view, degrees, that shows a 4:3 picture's field
 // `fov` (degrees) at proportions `aspect` (width over height): `fov` itself
@@ -63,7 +72,11 @@ class CameraDirector {
   // placeCamera(), then loads the projection for a picture of proportions
   // `aspect` (width over height) and the view into OpenGL (the model-view
   // matrix current and already the identity).
-  void apply(double aspect = kCameraAspect);
+  void apply(double aspect = kCameraAspect, double nearPlane = kCameraNear);
+  // The near clip distance for this frame (after placeCamera): kCameraNear,
+  // or farther out for a long-lens free shot, never past the nearest of
+  // `cars` that may be in view.
+  float nearPlane(const RaceCarList& cars) const;
 
   RaceCar* followedCar = nullptr;
   const content::RacingLineSample* carFrame = nullptr;  // the followed car's pose

@@ -4,9 +4,9 @@
 
 namespace anim {
 
-void CameraDirector::apply(double aspect) {
+void CameraDirector::apply(double aspect, double nearPlane) {
   placeCamera();
-  gfx::loadPerspective(verticalFovFor(fov, aspect), aspect, kCameraNear, kCameraFar);
+  gfx::loadPerspective(verticalFovFor(fov, aspect), aspect, nearPlane, kCameraFar);
   gfx::selectMatrix(gfx::MatrixStack::ModelView);
   gfx::lookAt(position, maths::add(position, forward), up);
 }

@@ -28,60 +28,81 @@ target_include_directories(veltrano_vorbis INTERFACE ${VELTRANO_VORBIS_INCLUDE_D
 target_link_libraries(veltrano_vorbis INTERFACE ${VELTRANO_VORBISFILE_LIBRARY}
   ${VELTRANO_VORBISENC_LIBRARY} ${VELTRANO_VORBIS_LIBRARY} ${VELTRANO_OGG_LIBRARY})
 
-# ---------------------------------------------------------------------------
-# Portable code, as on Linux.
-file(GLOB_RECURSE VELTRANO_CORE_SOURCES CONFIGURE_DEPENDS
-  shell/*.cpp gfx/*.cpp data/*.cpp content/*.cpp anim/*.cpp render/*.cpp audio/*.cpp)
-list(FILTER VELTRANO_CORE_SOURCES EXCLUDE REGEX "/(shell/gtk|shell/main|audio/openal|audio/silent)/")
-# The Ogg Vorbis decoder is portable (libvorbisfile).
-list(APPEND VELTRANO_CORE_SOURCES audio/openal/vorbis_decoder.cpp)
-
-add_library(veltrano_core STATIC ${VELTRANO_CORE_SOURCES})
-target_include_directories(veltrano_core PUBLIC ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR}/generated)
-target_compile_options(veltrano_core PRIVATE ${VELTRANO_WARNINGS})
-target_compile_definitions(veltrano_core PUBLIC ${VELTRANO_WIN32_DEFINITIONS})
-target_link_libraries(veltrano_core PUBLIC OpenGL::GLU OpenGL::GL JPEG::JPEG PNG::PNG ZLIB::ZLIB veltrano_vorbis)
-
-# The platform contract on Win32, and the system's sound back end.
-file(GLOB VELTRANO_WIN32_PLATFORM_SOURCES CONFIGURE_DEPENDS platform/win32/*.cpp audio/silent/*.cpp)
-add_library(veltrano_platform STATIC ${VELTRANO_WIN32_PLATFORM_SOURCES})
-target_compile_options(veltrano_platform PRIVATE ${VELTRANO_WARNINGS})
-target_link_libraries(veltrano_platform PUBLIC veltrano_core user32 gdi32 shell32 advapi32 winmm)
-
-# Link order: core needs the platform's functions and the platform needs core.
-set(VELTRANO_LIBS veltrano_platform veltrano_core veltrano_platform)
+add_compile_definitions(${VELTRANO_WIN32_DEFINITIONS})
 
 # ---------------------------------------------------------------------------
-# Tools: the archive tool ships with the installer; the content generator
-# makes data.rar (run under Wine, so the same bytes come out as on Linux).
-# veltrano-rar's extraction now walks folders with the POSIX *at calls; its
-# Windows form is still to be written, so the tool is left out here for now.
+# The layers, as on Linux, each less the other platform's sources; audio's
+# system back end is the silent one until DirectSound's exists.
+veltrano_layer(maths)
+veltrano_layer(gfx veltrano_maths veltrano_platform OpenGL::GL OpenGL::GLU)
+veltrano_layer(data veltrano_gfx JPEG::JPEG ZLIB::ZLIB)
+veltrano_layer(content veltrano_data)
+veltrano_layer(anim veltrano_content)
+veltrano_layer(audio veltrano_data veltrano_vorbis Threads::Threads)
+veltrano_layer(render veltrano_anim veltrano_audio)
+veltrano_layer(shell veltrano_render PNG::PNG)
 
+# The platform's back end on Win32, linked below everything.
+file(GLOB VELTRANO_WIN32_PLATFORM_SOURCES CONFIGURE_DEPENDS platform/*.cpp platform/win32/*.cpp)
+add_library(veltrano_platform_win32 STATIC ${VELTRANO_WIN32_PLATFORM_SOURCES})
+target_compile_options(veltrano_platform_win32 PRIVATE ${VELTRANO_WARNINGS})
+target_link_libraries(veltrano_platform_win32 PUBLIC veltrano_platform
+  opengl32 user32 gdi32 shell32 advapi32 winmm)
+
+set(VELTRANO_LIBS ${VELTRANO_LAYER_LIBS} veltrano_platform_win32)
+
+# ---------------------------------------------------------------------------
+# The archive tool, shipped with the installer, with extraction's Windows form.
+add_executable(veltrano-rar tools/rar/main.cpp tools/rar/rar_commands.cpp tools/rar/win32/member_writer_win32.cpp)
+target_compile_options(veltrano-rar PRIVATE ${VELTRANO_WARNINGS})
+target_link_libraries(veltrano-rar PRIVATE veltrano_data veltrano_gfx veltrano_maths veltrano_platform_win32)
+
+# Ogg Vorbis encoding for the audio tests. The content generator is not
+# built here: the program ships the Linux build's data.rar (below).
 add_library(veltrano_ogg_writer STATIC tools/content/ogg_vorbis_writer.cpp)
 target_include_directories(veltrano_ogg_writer PUBLIC tools/content)
 target_compile_options(veltrano_ogg_writer PRIVATE ${VELTRANO_WARNINGS})
 target_link_libraries(veltrano_ogg_writer PUBLIC veltrano_vorbis)
-
-file(GLOB VELTRANO_CONTENT_TOOL_SOURCES CONFIGURE_DEPENDS tools/content/*.cpp)
-list(REMOVE_ITEM VELTRANO_CONTENT_TOOL_SOURCES ${CMAKE_SOURCE_DIR}/tools/content/ogg_vorbis_writer.cpp)
-add_executable(veltrano-content ${VELTRANO_CONTENT_TOOL_SOURCES})
-target_include_directories(veltrano-content PRIVATE tools/content)
-target_compile_options(veltrano-content PRIVATE ${VELTRANO_WARNINGS})
-target_link_libraries(veltrano-content PRIVATE ${VELTRANO_LIBS} veltrano_ogg_writer)
 
 # ---------------------------------------------------------------------------
 # The content archive: the same bytes as the Linux build's (the generator's
 # floating-point output depends on the C library's maths), so the Windows
 # program is tested on, and ships, the very data.rar the Linux build makes.
 set(VELTRANO_NATIVE_DATA_ARCHIVE "" CACHE FILEPATH "data.rar made by the Linux build")
+# The dialog and preview pictures beside it come from there too.
 if(VELTRANO_NATIVE_DATA_ARCHIVE)
+  get_filename_component(native_data_dir ${VELTRANO_NATIVE_DATA_ARCHIVE} DIRECTORY)
+  set(VELTRANO_DATA_FILES data.rar dialog.png preview.png)
+  set(copied "")
+  foreach(name ${VELTRANO_DATA_FILES})
+    add_custom_command(
+      OUTPUT ${VELTRANO_DATA_DIR}/${name}
+      COMMAND ${CMAKE_COMMAND} -E make_directory ${VELTRANO_DATA_DIR}
+      COMMAND ${CMAKE_COMMAND} -E copy ${native_data_dir}/${name} ${VELTRANO_DATA_DIR}/${name}
+      DEPENDS ${native_data_dir}/${name}
+      COMMENT "Taking ${name} from the Linux build")
+    list(APPEND copied ${VELTRANO_DATA_DIR}/${name})
+  endforeach()
+  add_custom_target(content_archive ALL DEPENDS ${copied})
+endif()
+
+# ---------------------------------------------------------------------------
+# The installer (NSIS): bin/veltrano-setup.exe.
+find_program(VELTRANO_MAKENSIS makensis)
+if(VELTRANO_MAKENSIS AND TARGET content_archive)
+  set(VELTRANO_INSTALLER ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/veltrano-setup.exe)
+  # The programs go in without their debugging information.
+  set(shipped ${CMAKE_BINARY_DIR}/installer)
   add_custom_command(
-    OUTPUT ${VELTRANO_DATA_DIR}/data.rar
-    COMMAND ${CMAKE_COMMAND} -E make_directory ${VELTRANO_DATA_DIR}
-    COMMAND ${CMAKE_COMMAND} -E copy ${VELTRANO_NATIVE_DATA_ARCHIVE} ${VELTRANO_DATA_DIR}/data.rar
-    DEPENDS ${VELTRANO_NATIVE_DATA_ARCHIVE}
-    COMMENT "Taking data.rar from the Linux build")
-  add_custom_target(content_archive ALL DEPENDS ${VELTRANO_DATA_DIR}/data.rar)
+    OUTPUT ${VELTRANO_INSTALLER}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${shipped}
+    COMMAND ${CMAKE_STRIP} -o ${shipped}/veltrano.scr $<TARGET_FILE:veltrano>
+    COMMAND ${CMAKE_STRIP} -o ${shipped}/veltrano-rar.exe $<TARGET_FILE:veltrano-rar>
+    COMMAND ${VELTRANO_MAKENSIS} -V2 -DBUILD=${CMAKE_BINARY_DIR} -DOUTFILE=${VELTRANO_INSTALLER}
+            -DVERSION=${PROJECT_VERSION} ${CMAKE_SOURCE_DIR}/installer/veltrano.nsi
+    DEPENDS veltrano veltrano-rar content_archive ${CMAKE_SOURCE_DIR}/installer/veltrano.nsi
+    COMMENT "Making the installer veltrano-setup.exe")
+  add_custom_target(installer ALL DEPENDS ${VELTRANO_INSTALLER})
 endif()
 
 # ---------------------------------------------------------------------------
@@ -113,9 +134,9 @@ if(VELTRANO_TESTS)
 
   # The shell's logic against the fake platform.
   file(GLOB VELTRANO_FAKE_TEST_SOURCES CONFIGURE_DEPENDS tests/fake_platform/*.cpp)
-  add_executable(veltrano_fake_platform_tests ${VELTRANO_FAKE_TEST_SOURCES})
+  add_executable(veltrano_fake_platform_tests ${VELTRANO_FAKE_TEST_SOURCES} platform/none/settings_key_none.cpp)
   target_include_directories(veltrano_fake_platform_tests PRIVATE tests)
-  target_link_libraries(veltrano_fake_platform_tests PRIVATE veltrano_core GTest::gtest GTest::gtest_main)
+  target_link_libraries(veltrano_fake_platform_tests PRIVATE ${VELTRANO_LAYER_LIBS} GTest::gtest GTest::gtest_main)
   target_compile_definitions(veltrano_fake_platform_tests PRIVATE
     VELTRANO_SOURCE_DIR="${CMAKE_SOURCE_DIR}" VELTRANO_BINARY_DIR="${CMAKE_BINARY_DIR}")
   add_test(NAME fake_platform_tests COMMAND veltrano_fake_platform_tests --gtest_brief=1)
@@ -135,9 +156,12 @@ if(VELTRANO_TESTS)
   add_executable(veltrano_win32_tests ${VELTRANO_WIN32_TEST_SOURCES})
   target_include_directories(veltrano_win32_tests PRIVATE tests)
   target_link_libraries(veltrano_win32_tests PRIVATE ${VELTRANO_LIBS} GTest::gtest GTest::gtest_main)
-  add_dependencies(veltrano_win32_tests veltrano)
+  add_dependencies(veltrano_win32_tests veltrano veltrano-rar)
   if(TARGET content_archive)
     add_dependencies(veltrano_win32_tests content_archive)
+  endif()
+  if(TARGET installer)
+    add_dependencies(veltrano_win32_tests installer)
   endif()
   add_test(NAME win32_tests COMMAND veltrano_win32_tests --gtest_brief=1)
   set_tests_properties(win32_tests PROPERTIES TIMEOUT 600 ENVIRONMENT VELTRANO_NO_MESSAGE_BOXES=1)

@@ -105,6 +105,14 @@ void CompositionScript::load(const std::string& name) {
   }
 }
 
+bool CompositionScript::opaque() const {
+  for (const RenderGroup& group : groups) {
+    const Technique& t = group.technique;
+    if (t.blend || !t.depthTest || !t.depthWrite) return false;
+  }
+  return true;
+}
+
 void CompositionScript::draw() const {
   for (const RenderGroup& group : groups) {
     group.technique.apply();

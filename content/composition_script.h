@@ -60,6 +60,9 @@ class CompositionScript {
   void load(const std::string& name);
   // For each group in order: apply its technique, then draw its meshes.
   void draw() const;
+  // True when every group draws opaque, depth-tested surfaces that write
+  // depth: nothing it draws lets what lies behind show through.
+  bool opaque() const;
 
   std::vector<RenderGroup> groups;
 };

@@ -21,6 +21,20 @@ void enable(GLenum capability, bool on) {
 
 GLenum lightName(int light) { return GL_LIGHT0 + static_cast<GLenum>(light); }
 
+bool powerOfTwo(int n) { return n > 0 && (n & (n - 1)) == 0; }
+
+// True when the driver can make the mipmap levels itself (OpenGL 1.4 or
+// GL_SGIS_generate_mipmap) from a picture of this size, which it takes as it
+// stands: sides that are powers of two, within its largest texture. Other
+// pictures go through GLU, which scales them first.
+bool driverMakesMipmaps(int width, int height) {
+  if (!powerOfTwo(width) || !powerOfTwo(height)) return false;
+  if (!gfx::glExtensions().version14 && !gfx::catalogueFlag("GL_SGIS_generate_mipmap")) return false;
+  GLint largest = 0;
+  glGetIntegerv(GL_MAX_TEXTURE_SIZE, &largest);
+  return width <= largest && height <= largest;
+}
+
 void activeUnit(int unit) { gfx::glExtensions().glActiveTextureARB(GL_TEXTURE0_ARB + unit); }
 
 }  // namespace
@@ -159,7 +173,13 @@ std::uint32_t createMipmappedTexture(PixelLayout layout, int width, int height, 
   glGenTextures(1, &name);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   glBindTexture(GL_TEXTURE_2D, name);
-  gluBuild2DMipmaps(GL_TEXTURE_2D, components, width, height, format, GL_UNSIGNED_BYTE, pixels);
+  if (driverMakesMipmaps(width, height)) {
+    glTexParameteri(GL_TEXTURE_2D, GL_GENERATE_MIPMAP_SGIS, GL_TRUE);
+    glTexImage2D(GL_TEXTURE_2D, 0, components, width, height, 0, format, GL_UNSIGNED_BYTE, pixels);
+    glTexParameteri(GL_TEXTURE_2D, GL_GENERATE_MIPMAP_SGIS, GL_FALSE);
+  } else {
+    gluBuild2DMipmaps(GL_TEXTURE_2D, components, width, height, format, GL_UNSIGNED_BYTE, pixels);
+  }
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
                   minFilter == MinFilter::Trilinear ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);

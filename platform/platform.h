@@ -38,11 +38,42 @@ void catchTerminationRequests();
 // True once such a request has arrived.
 bool terminationRequested();
 
+// --------------------------------------------------------- settings key
+
+// The system's own store of the user's settings, where it has one: on
+// Windows the registry key HKCU\Software\Korvessa\Veltrano. Where it has
+// none (Linux, which keeps a settings file), hasSettingsKey() is false, a
+// read finds no values and a write fails.
+bool hasSettingsKey();
+
+// One value under the key.
+struct SettingsKeyValue {
+  enum class Type { Number, Text, Other };  // REG_DWORD, REG_SZ, anything else
+  std::string name;
+  Type type = Type::Other;
+  std::uint32_t number = 0;  // when a Number
+  std::string text;          // when a Text
+};
+
+// Reads every value under the key; a key that does not exist has none.
+// False, with `problem` saying why, when the key exists but cannot be read.
+bool readSettingsKey(std::vector<SettingsKeyValue>& values, std::string& problem);
+
+// Writes `values` (Numbers and Texts) under the key, making it when missing;
+// the key's other values stay. False, with `problem` saying why, when refused.
+bool writeSettingsKey(const std::vector<SettingsKeyValue>& values, std::string& problem);
+
 // ------------------------------------------------------------------- time
 
 // High-resolution monotonic counter and its ticks per second.
 std::int64_t performanceCounter();
 std::int64_t performanceFrequency();
+
+// ----------------------------------------------------------------- memory
+
+// The most memory the process has held resident so far, in bytes (0 where
+// the system cannot say).
+std::uint64_t peakResidentBytes();
 
 // The wall-clock time of day in the user's time zone.
 struct LocalTime {

@@ -11,6 +11,7 @@
 
 #include "maths/frustum.h"
 #include "render/car_geometry.h"
+#include "gfx/pass_timer.h"
 #include "gfx/render_state.h"
 
 namespace render {
@@ -245,12 +246,18 @@ void drawCars() {
   CarArray& all = cars();
   const CarResources& r = carResources();
   drawShadows(all, r);
+  gfx::endPass(gfx::Pass::CarShadows);
   drawBodies(all, r);
+  gfx::endPass(gfx::Pass::CarBodies);
   drawChrome(all, r);
+  gfx::endPass(gfx::Pass::CarChrome);
   drawTyres(all, r);
+  gfx::endPass(gfx::Pass::CarTyres);
   drawRims(all, r);
+  gfx::endPass(gfx::Pass::CarRims);
   drawDrivers(all, r);
   restoreState();
+  gfx::endPass(gfx::Pass::CarDrivers);
 }
 
 }  // namespace render

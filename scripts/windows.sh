@@ -146,8 +146,12 @@ if [ -x "$native_program" ]; then
   xvfb-run -a -s "-screen 0 1280x1024x24" "$native_program" --window --seed 7 --fixed-dt 0.02 \
     --frames 150 --clock=off --screenshot "$VELTRANO_LINUX_FRAME" >/dev/null
 fi
-# One Wine server for the whole run instead of one per test program.
+# One Wine server for the whole run instead of one per test program. Its
+# service processes (winedevice, explorer) start with the first program and
+# outlive it: a program run first on /dev/null starts them, so they do not
+# keep a test's output pipe open and ctest waiting for its end.
 wineserver -p
 trap 'wineserver -k 2>/dev/null || true' EXIT
 cd "$build"
-xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" ctest --output-on-failure -j2 --timeout 600
+xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" sh -c \
+  'wine cmd /c exit </dev/null >/dev/null 2>&1; ctest --output-on-failure -j2 --timeout 600'

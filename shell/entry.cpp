@@ -77,7 +77,7 @@ int runEntry(const std::vector<std::string>& argv, const Jobs& jobs) {
   const std::string folder = fromOption ? options.dataFolder : std::string(s.Path);
   if (!platform::changeDirectory(folder) && app.runMode == RunMode::Saver) {
     return fail("cannot open the data folder \"" + folder + "\" (" +
-                (fromOption ? std::string("given by --data") : "the Path setting in " + settingsFilePath()) + ")");
+                (fromOption ? std::string("given by --data") : "the Path setting in " + settingsLocation()) + ")");
   }
 
   switch (app.runMode) {

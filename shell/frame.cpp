@@ -14,9 +14,11 @@
 #include "render/car.h"
 #include "render/car_drawing.h"
 #include "render/landscape.h"
+#include "gfx/background_pass.h"
 #include "gfx/frustum_gl.h"
 #include "gfx/render_state.h"
 #include "gfx/overlay_space.h"
+#include "gfx/pass_timer.h"
 #include "render/sun_flare.h"
 #include "render/transition.h"
 #include "render/text_overlay.h"
@@ -40,6 +42,36 @@ const gfx::Material kSceneMaterial = {
     56.5f,                      // shininess
 };
 
+// The sky dome about the eye. Drawn first it goes without depth test: it
+// covers every pixel. Drawn after an opaque landscape it fills only the
+// pixels the landscape left at the cleared depth: the same picture, without
+// shading the covered pixels.
+void drawSky(const maths::Vec3& eye, bool behindLandscape) {
+  if (behindLandscape) {
+    gfx::beginBackgroundPass();
+    gfx::resetTextureUnits();
+    gfx::setAlphaTest(false);
+    gfx::colorWhite();
+  }
+  gfx::pushMatrix();
+  gfx::translate(eye);
+  sceneObjects().skyTexture.bind();
+  if (!behindLandscape) gfx::setDepthTest(false);
+  gfx::resetTextureMatrix();
+  gfx::setSphereMap(false);
+  gfx::setLighting(false);
+  gfx::setCulling(false);
+  gfx::setBlending(false);
+  glCallList(sceneObjects().skyList);
+  gfx::popMatrix();
+  if (behindLandscape) {
+    gfx::endBackgroundPass();
+  } else {
+    gfx::setCulling(true);
+    gfx::setDepthTest(true);
+  }
+}
+
 // The 3D scene from the camera, up to the sun and its flare, with the
 // proportions of the drawable (whatever the viewport it is drawn into).
 void drawScene() {
@@ -49,31 +81,32 @@ void drawScene() {
   gfx::setMaterial(kSceneMaterial);
   gfx::loadIdentity();
   anim::CameraDirector& camera = anim::cameraDirector();
-  camera.apply(gfx::overlaySpace().aspect());
+  camera.placeCamera();
+  camera.apply(gfx::overlaySpace().aspect(), camera.nearPlane(anim::raceCars()));
 
-  SceneObjects& scene = sceneObjects();
-  gfx::pushMatrix();
-  gfx::translate(camera.position);
-  scene.skyTexture.bind();
-  gfx::setDepthTest(false);
-  gfx::resetTextureMatrix();
-  gfx::setSphereMap(false);
-  gfx::setLighting(false);
-  gfx::setCulling(false);
-  gfx::setBlending(false);
-  glCallList(scene.skyList);
-  gfx::setCulling(true);
-  gfx::setDepthTest(true);
-  gfx::popMatrix();
+  // Behind an opaque landscape the sky is drawn after it, into the pixels
+  // the landscape left uncovered.
+  const bool skyLast = render::landscapeComposition().opaque();
+  if (!skyLast) {
+    drawSky(camera.position, false);
+    gfx::endPass(gfx::Pass::Sky);
+  }
 
   gfx::extractFrustum(maths::viewFrustum());
   render::drawLandscape();
+  gfx::endPass(gfx::Pass::Landscape);
+  if (skyLast) {
+    drawSky(camera.position, true);
+    gfx::endPass(gfx::Pass::Sky);
+  }
   gfx::resetTextureMatrix();
   gfx::resetTextureUnits();
   for (render::Car& car : render::cars()) car.prepareFrame();
   render::drawCars();
   render::drawScenery();
+  gfx::endPass(gfx::Pass::Scenery);
   render::sunFlare().draw(camera.position, camera.forward);
+  gfx::endPass(gfx::Pass::SunAndFlare);
 }
 
 }  // namespace
@@ -85,12 +118,14 @@ void drawFrame(float dt, int width, int height) {
   g_height = height;
   gfx::setOverlaySpace(gfx::overlaySpaceFor(width, height));
   gfx::setViewport(0, 0, g_width, g_height);
+  gfx::beginPasses(width, height);
   drawScene();
 
   float progress = 0;
   if (transitionClock().advance(dt, progress)) {
     render::drawTransition(progress, sceneObjects().snapshotTexture, raceCycle().transitionStyle);
   }
+  gfx::endPass(gfx::Pass::Transition);
   gfx::colorWhite();
   g_fps.frame(dt);
 
@@ -111,6 +146,8 @@ void drawFrame(float dt, int width, int height) {
   gfx::endOverlay2D();
   gfx::blendAlpha();
   gfx::setLighting(true);
+  gfx::endPass(gfx::Pass::Overlays);
+  gfx::endPasses();
   glFlush();
 }
 

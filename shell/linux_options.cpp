@@ -133,6 +133,9 @@ LinuxOptions parseLinuxOptions(const std::vector<std::string>& argv) {
       o.frames = static_cast<long>(n);
     } else if (arg == "--screenshot") {
       if (!takeValue(o.screenshotPath) || o.screenshotPath.empty()) o.error = "--screenshot needs a file";
+    } else if (arg == "--reel") {
+      if (!takeValue(v) || !parseUnsigned(v, 1000000000, n) || n == 0) o.error = "--reel needs a positive number";
+      o.reel = static_cast<long>(n);
     } else if (arg == "--bench") {
       if (!takeValue(o.benchPath) || o.benchPath.empty()) o.error = "--bench needs a file";
     } else if (arg == "--trace") {
@@ -156,6 +159,8 @@ LinuxOptions parseLinuxOptions(const std::vector<std::string>& argv) {
     }
     if (!o.error.empty()) break;
   }
+  if (o.error.empty() && o.reel > 0 && (o.screenshotPath.empty() || o.frames == 0))
+    o.error = "--reel needs --screenshot and --frames";
   return o;
 }
 
@@ -180,6 +185,8 @@ std::string usageText() {
          "                  measured time, which is itself taken as 0.25 s at most\n"
          "  --frames N      end after N frames\n"
          "  --screenshot F  write the last frame to F as PNG\n"
+         "  --reel N        with --screenshot F.png and --frames, also write each of the\n"
+         "                  last N frames to F-FRAME.png (frame numbers from 1)\n"
          "  --bench F       write load and frame timings to F as JSON\n"
          "  --trace F       write one JSON object per frame to F (JSON Lines)\n"
          "  --clock=12|24|off  show the clock in 12- or 24-hour form, or not, for this run\n"

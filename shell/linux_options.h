@@ -23,6 +23,7 @@ struct LinuxOptions {
   float fixedDt = 0;
   long frames = 0;                 // --frames N; 0 = until input ends the run
   std::string screenshotPath;      // --screenshot FILE
+  long reel = 0;                   // --reel N: the last N frames, each to its own PNG
   std::string benchPath;           // --bench FILE
   std::string tracePath;           // --trace FILE
   bool help = false;               // --help

@@ -73,6 +73,14 @@ bool writeScreenshot(const std::string& path, int width, int height) {
   return std::fclose(file) == 0 && ok;
 }
 
+std::string reelFramePath(const std::string& path, long frame) {
+  std::string stem = path;
+  if (stem.size() > 4 && stem.compare(stem.size() - 4, 4, ".png") == 0) stem.resize(stem.size() - 4);
+  char number[24];
+  std::snprintf(number, sizeof number, "-%06ld.png", frame);
+  return stem + number;
+}
+
 RunOutput::~RunOutput() {
   std::string ignored;
   for (File* f : {&screenshot_, &bench_, &trace_}) {
@@ -156,12 +164,50 @@ bool BenchRecord::write(std::FILE* file, int width, int height) const {
   };
   double total = 0;
   for (double f : frames_) total += f;
+  std::fprintf(file, "\n  ],\n  \"load_seconds\": %.6f,\n  \"first_frame_seconds\": %.6f,\n  \"start_steps\": [",
+               load, firstFrame_);
+  for (std::size_t i = 0; i < startSteps_.size(); ++i) {
+    std::fprintf(file, "%s\n    {\"step\": \"%s\", \"seconds\": %.6f}", i ? "," : "", startSteps_[i].name.c_str(),
+                 startSteps_[i].seconds);
+  }
   std::fprintf(file,
-               "\n  ],\n  \"load_seconds\": %.6f,\n  \"first_frame_seconds\": %.6f,\n  \"frames\": %zu,\n"
+               "\n  ],\n  \"frames\": %zu,\n"
                "  \"frame_ms\": {\"p50\": %.3f, \"p90\": %.3f, \"p99\": %.3f, \"max\": %.3f},\n"
-               "  \"fps_mean\": %.2f\n}\n",
-               load, firstFrame_, frames_.size(), percentile(0.5), percentile(0.9), percentile(0.99),
+               "  \"fps_mean\": %.2f,\n",
+               frames_.size(), percentile(0.5), percentile(0.9), percentile(0.99),
                sorted.empty() ? 0.0 : sorted.back() * 1000.0, total > 0 ? frames_.size() / total : 0.0);
+  // Steady state: every frame after the warm-up (shaders, first uses).
+  std::uint64_t steadyNew = 0, steadyMalloc = 0;
+  std::size_t steadyFrames = 0, allocating = 0;
+  for (std::size_t i = kWarmUpFrames; i < allocations_.size(); ++i) {
+    steadyNew += allocations_[i];
+    steadyMalloc += mallocAllocations_[i];
+    ++steadyFrames;
+    if (allocations_[i] != 0) ++allocating;
+  }
+  if (allocationsCounted_ && steadyFrames > 0) {
+    const double n = static_cast<double>(steadyFrames);
+    std::fprintf(file,
+                 "  \"allocations_per_frame\": %.3f,\n  \"frames_allocating\": %zu,\n"
+                 "  \"library_allocations_per_frame\": %.3f,\n",
+                 static_cast<double>(steadyNew) / n, allocating, static_cast<double>(steadyMalloc) / n);
+  } else {
+    std::fprintf(file,
+                 "  \"allocations_per_frame\": null,\n  \"frames_allocating\": null,\n"
+                 "  \"library_allocations_per_frame\": null,\n");
+  }
+  std::fprintf(file, "  \"peak_rss_mb\": %.1f,\n  \"pass_ms\": {",
+               static_cast<double>(peakResident_) / (1024.0 * 1024.0));
+  for (int i = 0; i < gfx::kPassCount; ++i) {
+    const double ms = passes_.timedFrames > 0 ? passes_.seconds[i] * 1000.0 / passes_.timedFrames : 0.0;
+    std::fprintf(file, "%s\"%s\": %.3f", i ? ", " : "", gfx::passName(static_cast<gfx::Pass>(i)), ms);
+  }
+  std::fprintf(file, "},\n  \"fragments_per_pixel\": {");
+  for (int i = 0; i < gfx::kPassCount; ++i) {
+    const double f = passes_.countedFrames > 0 ? passes_.fragments[i] / passes_.countedFrames : 0.0;
+    std::fprintf(file, "%s\"%s\": %.3f", i ? ", " : "", gfx::passName(static_cast<gfx::Pass>(i)), f);
+  }
+  std::fprintf(file, "}\n}\n");
   return !std::ferror(file);
 }
 

@@ -2,15 +2,21 @@
 // frame timings as JSON (--bench), one JSON object per frame (--trace).
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <vector>
+
+#include "gfx/pass_timer.h"
 
 namespace shell {
 
 // Reads the back buffer of the current GL context (width × height pixels)
 // and writes it as an RGB PNG. False when the file cannot be written.
 bool writeScreenshot(const std::string& path, int width, int height);
+// Where frame `frame` of a reel goes beside the screenshot `path`:
+// "shot.png" gives "shot-000310.png".
+std::string reelFramePath(const std::string& path, long frame);
 
 // Writes the back buffer as an RGB PNG to an open file; false with the
 // reason (libpng's own words where it has some) in `problem`.
@@ -58,10 +64,34 @@ class BenchRecord {
  public:
   virtual ~BenchRecord() = default;
   void loadStep(const std::string& name, double seconds) { steps_.push_back({name, seconds}); }
+  // The steps from start to first frame around the scene's load (windows,
+  // loading screen, the first frame itself), apart from the load steps.
+  void startStep(const char* name, double seconds) { startSteps_.push_back({name, seconds}); }
   void frame(double seconds) { frames_.push_back(seconds); }
+  // The heap allocations one frame made from the program's code and from
+  // the libraries' (frames in order, as frame() counts them); the
+  // first kWarmUpFrames frames are not steady state.
+  void frameAllocations(std::uint64_t program, std::uint64_t libraries) {
+    allocations_.push_back(program);
+    mallocAllocations_.push_back(libraries);
+  }
+  void setAllocationsCounted(bool counted) { allocationsCounted_ = counted; }
   void firstFrameAfter(double seconds) { firstFrame_ = seconds; }
+  void setPeakResidentBytes(std::uint64_t bytes) { peakResident_ = bytes; }
+  void setPasses(const gfx::PassTotals& passes) { passes_ = passes; }
+  // Room for this many frames, so that recording them allocates nothing.
+  void reserveFrames(std::size_t count) {
+    frames_.reserve(count);
+    allocations_.reserve(count);
+    mallocAllocations_.reserve(count);
+  }
+  static constexpr std::size_t kWarmUpFrames = 30;
   // Writes {"load_steps": [...], "load_seconds", "first_frame_seconds",
-  // "frames", "frame_ms": {"p50", "p90", "p99", "max"}, "fps_mean"}.
+  // "start_steps": [...], "frames", "frame_ms": {"p50", "p90", "p99", "max"}, "fps_mean",
+  // "allocations_per_frame" (the program's own), "frames_allocating",
+  // "library_allocations_per_frame" (drivers and libraries), "peak_rss_mb",
+  // "pass_ms": {pass: mean ms}, "fragments_per_pixel": {pass: count}};
+  // allocations_per_frame is null when the program does not count them.
   bool write(const std::string& path, int width, int height) const;
   bool write(std::FILE* file, int width, int height) const;  // leaves the file open
 
@@ -71,8 +101,14 @@ class BenchRecord {
     double seconds;
   };
   std::vector<Step> steps_;
+  std::vector<Step> startSteps_;
   std::vector<double> frames_;
+  std::vector<std::uint64_t> allocations_;
+  std::vector<std::uint64_t> mallocAllocations_;
+  bool allocationsCounted_ = false;
   double firstFrame_ = 0;
+  std::uint64_t peakResident_ = 0;
+  gfx::PassTotals passes_;
 };
 
 // A JSON Lines writer: one object per line, numbers with 9 significant digits.

@@ -11,8 +11,10 @@
 
 #include "maths/random.h"
 #include "gfx/gamma.h"
+#include "gfx/pass_timer.h"
 #include "gfx/scene_state.h"
 #include "platform/platform.h"
+#include "shell/allocation_count.h"
 #include "shell/frame_clock.h"
 #include "shell/run_record.h"
 #include "shell/saver_input.h"
@@ -167,10 +169,20 @@ bool loadTheScene(SaverRun& run, std::string& problem) {
   if (!contentArchiveAvailable(problem)) return false;
   int width = 0, height = 0;
   platform::drawableSize(g_mainWindow, width, height);
+  std::int64_t stepStart = platform::performanceCounter();
   showLoadingScreen(width, height);
+  run.bench.startStep("loading screen", secondsSince(stepStart));
   run.sceneLoading = true;
+  if (run.output.wantsBench()) {
+    // Per-pass times: each pass is fenced, in bench runs only.
+    gfx::setPassTiming(true);
+    run.bench.reserveFrames(run.options.frames > 0 ? static_cast<std::size_t>(run.options.frames) : 100000);
+    run.bench.setAllocationsCounted(heapAllocationsCounted());
+  }
   if (!loadScene(g_mainWindow, run.output.wantsBench() ? &run.bench : nullptr, problem)) return false;
+  stepStart = platform::performanceCounter();
   startScene();
+  run.bench.startStep("start scene", secondsSince(stepStart));
   if (run.fullScreen()) centreCursor();
   run.timer.reset();
   return true;
@@ -181,6 +193,8 @@ bool loadTheScene(SaverRun& run, std::string& problem) {
 bool runFrame(SaverRun& run, long& frames) {
   const LinuxOptions& options = run.options;
   const std::int64_t frameStart = platform::performanceCounter();
+  const std::uint64_t programBefore = programAllocations();
+  const std::uint64_t librariesBefore = libraryAllocations();
   float dt = boundedFrameTime(run.timer.read());
   run.timer.reset();
   if (options.hasFixedDt) dt = options.fixedDt;
@@ -198,9 +212,20 @@ bool runFrame(SaverRun& run, long& frames) {
     std::fprintf(stderr, "veltrano: %s\n", problem.c_str());
     run.recorded = false;
   }
+  if (options.reel > 0 && frames > options.frames - options.reel) {
+    const std::string path = reelFramePath(options.screenshotPath, frames);
+    if (!writeScreenshot(path, width, height)) {
+      std::fprintf(stderr, "veltrano: cannot write %s\n", path.c_str());
+      run.recorded = false;
+    }
+  }
   platform::swapBuffers();
+  run.bench.frameAllocations(programAllocations() - programBefore, libraryAllocations() - librariesBefore);
   if (run.output.wantsTrace()) run.output.traceLine(traceLine(frames, dt));
-  if (frames == 1) run.bench.firstFrameAfter(secondsSince(run.startCount));
+  if (frames == 1) {
+    run.bench.startStep("first frame", secondsSince(frameStart));
+    run.bench.firstFrameAfter(secondsSince(run.startCount));
+  }
   run.bench.frame(secondsSince(frameStart));
   return !mouseEnds && !last;
 }
@@ -233,6 +258,12 @@ void finishRecords(SaverRun& run) {
   if (!run.output.wantsBench()) return;
   int width = 0, height = 0;
   platform::drawableSize(g_mainWindow, width, height);
+  // One more frame, not shown and not timed, counts the fragments each pass
+  // rasterises per pixel.
+  gfx::countFragmentsNextFrame();
+  drawFrame(0, width, height);
+  run.bench.setPasses(gfx::passTotals());
+  run.bench.setPeakResidentBytes(platform::peakResidentBytes());
   if (!run.output.writeBench(run.bench, width, height, problem)) {
     std::fprintf(stderr, "veltrano: %s\n", problem.c_str());
     run.recorded = false;
@@ -267,7 +298,9 @@ int runSaver(SaverApp& app, const LinuxOptions& options) {
   std::string problem;
   if (!checkRequest(run, problem)) return endInFailure(run, problem);
   prepareDisplay(run);
-  if (!makeWindowsAndContext(run, problem) || !loadTheScene(run, problem)) return endInFailure(run, problem);
+  if (!makeWindowsAndContext(run, problem)) return endInFailure(run, problem);
+  run.bench.startStep("windows and context", secondsSince(run.startCount));
+  if (!loadTheScene(run, problem)) return endInFailure(run, problem);
   runFrames(run);
   finishRecords(run);
   restoreEverything(run);

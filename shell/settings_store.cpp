@@ -1,26 +1,18 @@
-// The settings file: one "Name=value" line per setting, numbers in decimal,
-// Path as text. Loading never leaves garbage in the record: a value that is
-// missing, unreadable or out of range takes its default. Saving rewrites the
-// known lines in place (the last of each name, the one load reads), keeps
-// Path and every line it does not know, and goes through a temporary file
-// and a rename so that a crash loses nothing.
+// Loading and saving the settings record through the system's settings key
+// where it has one (the registry on Windows), else through the settings
+// file. Either way loading never leaves garbage in the record: a value that
+// is missing, of the wrong type or out of range takes its default.
 #include "shell/settings_store.h"
 
-#include <cerrno>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "data/file_replace.h"
-#include "data/posix_files.h"
 #include "platform/platform.h"
 #include "shell/settings.h"
+#include "shell/settings_file.h"
 
 namespace shell {
 namespace {
@@ -59,83 +51,12 @@ const Field kFields[] = {
 
 constexpr char kPathName[] = "Path";
 
-// A whole decimal 32-bit number, optional sign and surrounding blanks.
-bool parseNumber(const std::string& text, std::int64_t& value) {
-  const char* start = text.c_str();
-  char* end = nullptr;
-  errno = 0;
-  const long long parsed = std::strtoll(start, &end, 10);
-  if (end == start || errno == ERANGE) return false;
-  while (*end == ' ' || *end == '\t') ++end;
-  if (*end != '\0') return false;
-  if (parsed < INT32_MIN || parsed > INT32_MAX) return false;
-  value = parsed;
-  return true;
-}
-
-std::string trim(const std::string& s) {
-  std::size_t a = 0, b = s.size();
-  while (a < b && (s[a] == ' ' || s[a] == '\t' || s[a] == '\r')) ++a;
-  while (b > a && (s[b - 1] == ' ' || s[b - 1] == '\t' || s[b - 1] == '\r')) --b;
-  return s.substr(a, b - a);
-}
-
-// Splits "Name=value"; false for lines that are not of that shape.
-bool splitLine(const std::string& line, std::string& name, std::string& value) {
-  const std::size_t eq = line.find('=');
-  if (eq == std::string::npos) return false;
-  name = trim(line.substr(0, eq));
-  value = trim(line.substr(eq + 1));
-  return !name.empty();
-}
-
-constexpr off_t kLargestSettingsFile = 1 << 20;  // bytes; ours is under 300
-
-enum class ReadResult { Read, Missing, Refused };
-
-// Reads the file's lines. Only a regular file of sensible size is read: a
-// FIFO or a device (a link to /dev/zero, say) is refused at once, without
-// waiting on it; `problem` then says why.
-ReadResult readLines(const std::string& path, std::vector<std::string>& lines, std::string& problem) {
-  lines.clear();
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) {
-    if (errno == ENOENT || errno == ENOTDIR) return ReadResult::Missing;
-    problem = "cannot read the settings file " + path + ": " + std::strerror(errno);
-    return ReadResult::Refused;
-  }
-  struct stat info {};
-  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-    ::close(fd);
-    problem = "the settings file " + path + " is not a regular file";
-    return ReadResult::Refused;
-  }
-  if (info.st_size > kLargestSettingsFile) {
-    ::close(fd);
-    problem = "the settings file " + path + " is too large to be a settings file";
-    return ReadResult::Refused;
-  }
-  std::string text;
-  char buffer[4096];
-  for (;;) {
-    const ssize_t n = ::read(fd, buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    text.append(buffer, static_cast<std::size_t>(n));
-    if (text.size() > static_cast<std::size_t>(kLargestSettingsFile)) break;
-  }
-  ::close(fd);
-  std::istringstream stream(text);
-  std::string line;
-  while (std::getline(stream, line)) lines.push_back(line);
-  return ReadResult::Read;
-}
-
+// The installed layout: the program in bin/, its data in share/veltrano.
 std::string installedDataFolder() {
   const std::string exe = platform::executablePath();
-  const std::size_t slash = exe.rfind('/');
-  if (slash == std::string::npos) return "";
-  return exe.substr(0, slash) + "/../share/veltrano";
+  const std::size_t separator = exe.find_last_of("/\\");
+  if (separator == std::string::npos) return "";
+  return exe.substr(0, separator) + "/../share/veltrano";
 }
 
 // The Restore Defaults set, with the desktop's mode and the installed data
@@ -153,46 +74,49 @@ Settings defaults() {
   return s;
 }
 
-std::string formatValue(const Settings& s, const Field& f) {
-  if (f.kind == Kind::Flag) return std::to_string(s.*(f.flag) ? 1 : 0);
-  return std::to_string(s.*(f.number));
-}
-
-bool makeFolders(const std::string& folder, std::string& error) {
-  std::error_code code;
-  std::filesystem::create_directories(folder, code);
-  if (code) error = code.message();
-  return !code;
+// Takes one stored value into the record when it is of the right type and
+// in range; anything else leaves the default.
+void takeValue(Settings& s, const platform::SettingsKeyValue& value) {
+  using Type = platform::SettingsKeyValue::Type;
+  if (value.name == kPathName) {
+    // A path that does not fit the record is treated as missing.
+    if (value.type != Type::Other && !value.text.empty() && value.text.size() < 255) {
+      std::memcpy(s.Path, value.text.c_str(), value.text.size() + 1);
+    }
+    return;
+  }
+  for (const Field& f : kFields) {
+    if (value.name != f.name) continue;
+    if (value.type != Type::Number) return;
+    const auto n = static_cast<std::int32_t>(value.number);
+    if (f.kind == Kind::Flag) {
+      s.*(f.flag) = n != 0 ? 1 : 0;
+    } else if (n >= f.low && n <= f.high) {
+      s.*(f.number) = n;
+    }
+    return;
+  }
 }
 
 }  // namespace
 
 std::string settingsFilePath() { return platform::userConfigFolder() + "/Korvessa/Veltrano.conf"; }
 
+std::string settingsLocation() {
+  return platform::hasSettingsKey() ? "HKEY_CURRENT_USER\\Software\\Korvessa\\Veltrano" : settingsFilePath();
+}
+
 bool loadSettings(std::string& problem) {
   Settings s = defaults();
-  std::vector<std::string> lines;
-  const bool usable = readLines(settingsFilePath(), lines, problem) != ReadResult::Refused;
-  for (const std::string& line : lines) {
-    std::string name, value;
-    if (!splitLine(line, name, value)) continue;
-    if (name == kPathName) {
-      // A path that does not fit the record is treated as missing.
-      if (!value.empty() && value.size() < 255) std::memcpy(s.Path, value.c_str(), value.size() + 1);
-      continue;
-    }
-    for (const Field& f : kFields) {
-      if (name != f.name) continue;
-      std::int64_t n = 0;
-      if (!parseNumber(value, n)) break;
-      if (f.kind == Kind::Flag) {
-        s.*(f.flag) = n != 0 ? 1 : 0;
-      } else if (n >= f.low && n <= f.high) {
-        s.*(f.number) = static_cast<std::int32_t>(n);
-      }
-      break;
-    }
+  std::vector<platform::SettingsKeyValue> values;
+  bool usable = true;
+  if (platform::hasSettingsKey()) {
+    usable = platform::readSettingsKey(values, problem);
+  } else {
+    usable = readSettingsFile(settingsFilePath(), values, problem) != SettingsFileRead::Refused;
   }
+  // Of repeated names the last counts.
+  for (const platform::SettingsKeyValue& value : values) takeValue(s, value);
   if (s.DefGamma) s.Gamma = 50;
   settings() = s;
   return usable;
@@ -205,46 +129,17 @@ void loadSettings() {
 
 bool saveSettings(std::string& problem) {
   const Settings& s = settings();
-  const std::string path = settingsFilePath();
-  const std::string folder = path.substr(0, path.rfind('/'));
-
-  std::vector<std::string> lines;
-  std::string unreadable;
-  readLines(path, lines, unreadable);  // a file that cannot be read is replaced whole
-  // Load takes the last line of a name, so that is the one rewritten; the
-  // earlier lines of the same name are dropped.
-  constexpr std::size_t kCount = sizeof kFields / sizeof kFields[0];
-  std::vector<std::size_t> lastLine(kCount, lines.size());
-  std::vector<int> fieldOfLine(lines.size(), -1);
-  for (std::size_t n = 0; n < lines.size(); ++n) {
-    std::string name, value;
-    if (!splitLine(lines[n], name, value)) continue;
-    for (std::size_t i = 0; i < kCount; ++i) {
-      if (name == kFields[i].name) {
-        lastLine[i] = n;
-        fieldOfLine[n] = static_cast<int>(i);
-        break;
-      }
-    }
+  std::vector<platform::SettingsKeyValue> values;
+  for (const Field& f : kFields) {
+    platform::SettingsKeyValue value;
+    value.name = f.name;
+    value.type = platform::SettingsKeyValue::Type::Number;
+    const std::int32_t n = f.kind == Kind::Flag ? (s.*(f.flag) ? 1 : 0) : s.*(f.number);
+    value.number = static_cast<std::uint32_t>(n);
+    values.push_back(value);
   }
-  std::string text;
-  for (std::size_t n = 0; n < lines.size(); ++n) {
-    const int field = fieldOfLine[n];
-    if (field < 0) {
-      text += lines[n] + "\n";
-    } else if (lastLine[static_cast<std::size_t>(field)] == n) {
-      text += std::string(kFields[field].name) + "=" + formatValue(s, kFields[field]) + "\n";
-    }
-  }
-  for (std::size_t i = 0; i < kCount; ++i) {
-    if (lastLine[i] == lines.size()) text += std::string(kFields[i].name) + "=" + formatValue(s, kFields[i]) + "\n";
-  }
-
-  std::string error;
-  bool ok = makeFolders(folder, error);
-  ok = ok && data::replaceFileContents(path, text.data(), text.size(), &error);
-  if (!ok) problem = "cannot save the settings to " + path + ": " + error;
-  return ok;
+  if (platform::hasSettingsKey()) return platform::writeSettingsKey(values, problem);
+  return writeSettingsFile(settingsFilePath(), values, problem);
 }
 
 bool saveSettings() {

@@ -1,5 +1,7 @@
-// Loading and saving the settings record (shell::settings()) from and to the
-// settings file, $XDG_CONFIG_HOME/Korvessa/Veltrano.conf.
+// Loading and saving the settings record (shell::settings()): from and to
+// the system's settings key where it has one (the registry key
+// HKCU\Software\Korvessa\Veltrano on Windows, REG_DWORD values and Path as
+// REG_SZ), else the settings file $XDG_CONFIG_HOME/Korvessa/Veltrano.conf.
 #pragma once
 
 #include <string>
@@ -9,8 +11,12 @@ namespace shell {
 // Path of the settings file.
 std::string settingsFilePath();
 
-// Fills settings() from the file. A value that is missing or unreadable takes
-// its Restore Defaults value; a non-zero flag loads as 1; DefGamma on sets
+// Where the settings are kept, for messages: the key's name or the file's path.
+std::string settingsLocation();
+
+// Fills settings() from the key or the file. A value that is missing, of the
+// wrong type (not a number; Path not a text) or out of range takes its
+// Restore Defaults value; a non-zero flag loads as 1; DefGamma on sets
 // Gamma to 50; of repeated lines of one name the last counts. False, with
 // every value at its default and `problem` saying why, when the file exists
 // but cannot be used: not a regular file (a FIFO, a device), unreadable, or
@@ -18,9 +24,10 @@ std::string settingsFilePath();
 bool loadSettings(std::string& problem);
 void loadSettings();  // the same, a refused file silently taken as missing
 
-// Writes every field but Path, keeping Path and unknown lines, atomically;
-// of repeated lines of one name, the last is rewritten and the others are
-// dropped. False, with `problem` saying why, when the file cannot be written.
+// Writes every field but Path, keeping Path and every other value. Into the
+// file atomically; of repeated lines of one name, the last is rewritten and
+// the others are dropped. False, with `problem` saying why, when the key or
+// the file cannot be written.
 bool saveSettings(std::string& problem);
 bool saveSettings();  // the same, the problem written to stderr
 

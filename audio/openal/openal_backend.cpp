@@ -15,7 +15,7 @@
 
 #include "audio/openal/openal_library.h"
 #include "audio/openal/quiet_sound_libraries.h"
-#include "audio/openal/vorbis_decoder.h"
+#include "audio/vorbis_decoder.h"
 
 namespace audio {
 namespace openal {
@@ -92,6 +92,16 @@ class OpenAlBackend final : public AudioBackend {
   Handle nextHandle_ = 1;
   std::map<Handle, Sample> samples_;
   std::map<Handle, Voice> voices_;
+  // Every buffer made, with the encoded bytes it was decoded from: the same
+  // recording loaded again (each car loads the same engine sounds) shares
+  // the buffer instead of being decoded once more.
+  struct DecodedBuffer {
+    std::vector<std::uint8_t> encoded;
+    bool for3D = false;  // mixed to mono for placing
+    ALuint buffer = 0;
+    int rate = 0;
+  };
+  std::vector<DecodedBuffer> buffers_;
 };
 
 bool OpenAlBackend::init(int, int frequency, std::uint32_t, platform::Window) {
@@ -137,7 +147,8 @@ bool OpenAlBackend::free() {
     al_.alDeleteSources(1, &entry.second.source);
   }
   voices_.clear();
-  for (auto& entry : samples_) al_.alDeleteBuffers(1, &entry.second.buffer);
+  for (DecodedBuffer& decoded : buffers_) al_.alDeleteBuffers(1, &decoded.buffer);
+  buffers_.clear();
   samples_.clear();
   al_.alcMakeContextCurrent(nullptr);
   al_.alcDestroyContext(context_);
@@ -188,20 +199,34 @@ bool OpenAlBackend::set3DFactors(float distanceFactor, float rolloffFactor, floa
 Handle OpenAlBackend::sampleLoad(const void* bytes, std::uint32_t offset, std::uint32_t length,
                                  int maxVoices, std::uint32_t flags) {
   if (!requireOutput()) return 0;
-  PcmSound sound;
-  if (!bytes || !decodeVorbis(static_cast<const std::uint8_t*>(bytes) + offset, length, sound)) {
-    fail(AudioError::BadData);
-    return 0;
-  }
   const bool is3D = (flags & kSample3D) != 0;
-  // OpenAL places only mono buffers and plays at most stereo ones.
-  if (is3D || sound.channels > 2) mixToMono(sound);
-
   Sample sample;
-  sample.rate = sound.rate;
   sample.is3D = is3D;
   sample.loop = (flags & kSampleLoop) != 0;
   sample.maxVoices = static_cast<std::size_t>(std::max(maxVoices, 1));
+  const std::uint8_t* encoded = bytes ? static_cast<const std::uint8_t*>(bytes) + offset : nullptr;
+  if (encoded) {
+    for (const DecodedBuffer& decoded : buffers_) {
+      if (decoded.encoded.size() != length || decoded.for3D != is3D ||
+          !std::equal(decoded.encoded.begin(), decoded.encoded.end(), encoded)) {
+        continue;
+      }
+      sample.buffer = decoded.buffer;
+      sample.rate = decoded.rate;
+      const Handle handle = nextHandle_++;
+      samples_[handle] = std::move(sample);
+      succeed();
+      return handle;
+    }
+  }
+  PcmSound sound;
+  if (!encoded || !decodeVorbis(encoded, length, sound)) {
+    fail(AudioError::BadData);
+    return 0;
+  }
+  // OpenAL places only mono buffers and plays at most stereo ones.
+  if (is3D || sound.channels > 2) mixToMono(sound);
+  sample.rate = sound.rate;
   al_.alGetError();
   al_.alGenBuffers(1, &sample.buffer);
   al_.alBufferData(sample.buffer, sound.channels == 1 ? AL_FORMAT_MONO16 : AL_FORMAT_STEREO16,
@@ -212,6 +237,8 @@ Handle OpenAlBackend::sampleLoad(const void* bytes, std::uint32_t offset, std::u
     fail(AudioError::Failed);
     return 0;
   }
+  buffers_.push_back({std::vector<std::uint8_t>(encoded, encoded + length), is3D, sample.buffer,
+                      sound.rate});
   const Handle handle = nextHandle_++;
   samples_[handle] = std::move(sample);
   succeed();
@@ -334,13 +361,14 @@ void OpenAlBackend::place(const Voice& voice, const maths::Vec3* position,
 bool OpenAlBackend::channelSet3DPosition(Handle handle, const maths::Vec3* position,
                                          const maths::Vec3*, const maths::Vec3* velocity) {
   if (!requireOutput()) return false;
-  std::vector<Handle> channels;
+  // Called for every car every frame: the voices are placed where they are
+  // found, without gathering them into a list first.
+  const std::vector<Handle>* sampleVoices = nullptr;
   if (auto sample = samples_.find(handle); sample != samples_.end()) {
     if (!sample->second.is3D) return fail(AudioError::Failed);
-    channels = sample->second.voices;
+    sampleVoices = &sample->second.voices;
   } else if (auto voice = voices_.find(handle); voice != voices_.end()) {
     if (!voice->second.is3D) return fail(AudioError::Failed);
-    channels.push_back(handle);
   } else {
     return fail(AudioError::UnknownHandle);
   }
@@ -348,7 +376,13 @@ bool OpenAlBackend::channelSet3DPosition(Handle handle, const maths::Vec3* posit
     deferUpdates_();
     deferring_ = true;
   }
-  for (Handle channel : channels) place(voices_[channel], position, velocity);
+  if (!sampleVoices) {
+    place(voices_.find(handle)->second, position, velocity);
+    return succeed();
+  }
+  for (Handle channel : *sampleVoices) {
+    if (auto voice = voices_.find(channel); voice != voices_.end()) place(voice->second, position, velocity);
+  }
   return succeed();
 }
 

@@ -42,6 +42,7 @@ std::int64_t performanceCounter() {
       .count();
 }
 std::int64_t performanceFrequency() { return 1000000000; }
+std::uint64_t peakResidentBytes() { return 0; }
 LocalTime localTime() { return {}; }
 
 void showMessageBox(const std::string& text, const std::string& caption) {

@@ -3,18 +3,19 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <climits>
-#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <fstream>
 #include <iterator>
 #include <vector>
 
+#include "platform/message_box_rules.h"
 #include "platform/platform.h"
 #include "platform/sdl/helper_process.h"
 
@@ -22,14 +23,12 @@ namespace platform {
 namespace {
 
 volatile sig_atomic_t g_terminationRequested = 0;
-bool g_unattended = false;
 
 void onTerminationSignal(int) { g_terminationRequested = 1; }
 
 bool messageBoxesWanted() {
   const char* display = std::getenv("DISPLAY");
-  const char* quiet = std::getenv("VELTRANO_NO_MESSAGE_BOXES");
-  return !g_unattended && display && *display && !(quiet && *quiet && *quiet != '0');
+  return display && *display && messageBoxesAllowed();
 }
 
 // A helper process started by showMessageBox does its job and ends here,
@@ -89,6 +88,12 @@ std::int64_t performanceCounter() { return static_cast<std::int64_t>(SDL_GetPerf
 
 std::int64_t performanceFrequency() { return static_cast<std::int64_t>(SDL_GetPerformanceFrequency()); }
 
+std::uint64_t peakResidentBytes() {
+  struct rusage usage {};
+  if (getrusage(RUSAGE_SELF, &usage) != 0 || usage.ru_maxrss < 0) return 0;
+  return static_cast<std::uint64_t>(usage.ru_maxrss) * 1024;  // Linux counts kilobytes
+}
+
 LocalTime localTime() {
   const std::time_t now = std::time(nullptr);
   std::tm parts{};
@@ -96,18 +101,11 @@ LocalTime localTime() {
   return LocalTime{parts.tm_hour, parts.tm_min, parts.tm_sec};
 }
 
-void setUnattended(bool unattended) { g_unattended = unattended; }
-
 // The box is shown by the program itself started again as a helper process
 // (see helper_process.h): it dies with this process, whatever kills it, and
 // a termination request here takes it down.
 void showMessageBox(const std::string& text, const std::string& caption) {
-  if (caption == "Veltrano") {
-    std::fprintf(stderr, "veltrano: %s\n", text.c_str());
-  } else {
-    std::fprintf(stderr, "veltrano: %s: %s\n", caption.c_str(), text.c_str());
-  }
-  std::fflush(stderr);
+  writeMessageToStderr(text, caption);
   if (!messageBoxesWanted() || g_terminationRequested) return;
 
   const std::string program = executablePath();

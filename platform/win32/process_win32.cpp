@@ -2,21 +2,18 @@
 // Windows: the module's path, the current directory, the performance
 // counter, the local time, MessageBoxA and the shell's "open".
 #include <windows.h>
+// GetProcessMemoryInfo from kernel32 (K32GetProcessMemoryInfo), no psapi.dll to link.
+#define PSAPI_VERSION 2
+#include <psapi.h>
 #include <shellapi.h>
 #include <shlobj.h>
 
-#include <cstdio>
 #include <cstdlib>
 
+#include "platform/message_box_rules.h"
 #include "platform/platform.h"
 
 namespace platform {
-namespace {
-bool g_unattended = false;
-}  // namespace
-
-void setUnattended(bool unattended) { g_unattended = unattended; }
-
 std::string executablePath() {
   char path[MAX_PATH];
   const DWORD n = GetModuleFileNameA(nullptr, path, sizeof path);
@@ -37,6 +34,25 @@ std::string userConfigFolder() {
   return profile ? profile : ".";
 }
 
+// A console's Ctrl+C or Ctrl+Break, or its closing, asks the program to end.
+namespace {
+volatile LONG g_terminationRequested = 0;
+
+BOOL WINAPI onConsoleControl(DWORD) {
+  InterlockedExchange(&g_terminationRequested, 1);
+  return TRUE;
+}
+}  // namespace
+
+void catchTerminationRequests() {
+  static bool caught = false;
+  if (caught) return;
+  caught = true;
+  SetConsoleCtrlHandler(onConsoleControl, TRUE);
+}
+
+bool terminationRequested() { return g_terminationRequested != 0; }
+
 std::int64_t performanceCounter() {
   LARGE_INTEGER counter;
   QueryPerformanceCounter(&counter);
@@ -49,6 +65,13 @@ std::int64_t performanceFrequency() {
   return frequency.QuadPart;
 }
 
+std::uint64_t peakResidentBytes() {
+  PROCESS_MEMORY_COUNTERS counters{};
+  counters.cb = sizeof counters;
+  if (!GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters)) return 0;
+  return counters.PeakWorkingSetSize;
+}
+
 LocalTime localTime() {
   SYSTEMTIME now;
   GetLocalTime(&now);
@@ -56,15 +79,9 @@ LocalTime localTime() {
 }
 
 void showMessageBox(const std::string& text, const std::string& caption) {
-  if (caption == "Veltrano") {
-    std::fprintf(stderr, "veltrano: %s\n", text.c_str());
-  } else {
-    std::fprintf(stderr, "veltrano: %s: %s\n", caption.c_str(), text.c_str());
-  }
-  std::fflush(stderr);
+  writeMessageToStderr(text, caption);
   // Unattended runs (tests, scripted renders) ask for no box: stderr is enough.
-  const char* quiet = std::getenv("VELTRANO_NO_MESSAGE_BOXES");
-  if (g_unattended || (quiet && *quiet && *quiet != '0')) return;
+  if (!messageBoxesAllowed()) return;
   MessageBoxA(nullptr, text.c_str(), caption.c_str(), MB_OK);
 }
 

@@ -81,6 +81,7 @@ void registerClasses() {
   static bool registered = false;
   if (registered) return;
   registered = true;
+  catchTerminationRequests();
   const HINSTANCE instance = GetModuleHandleA(nullptr);
   WNDCLASSEXA saver{};
   saver.cbSize = sizeof saver;
@@ -196,6 +197,11 @@ void drawableSize(Window window, int& width, int& height) {
 }
 
 bool pollMessage(Message& message) {
+  static bool closeQueued = false;
+  if (terminationRequested() && !closeQueued) {
+    closeQueued = true;
+    queue(MessageType::Close, nullptr);
+  }
   MSG msg;
   while (g_messages.empty() && PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
     if (msg.message == WM_QUIT) {

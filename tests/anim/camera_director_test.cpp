@@ -296,6 +296,50 @@ TEST_F(CameraDirectorTest, FreeShotLooksAtTheCarAndZoomsAsItMovesAway) {
   EXPECT_EQ(director.fov, 40.0f);
 }
 
+// The near plane moves out only for long-lens free shots, and never past a
+// car that may be in the picture.
+TEST_F(CameraDirectorTest, LongLensFreeShotsMoveTheNearPlaneOutButNeverPastACarInView) {
+  content::RacingLineSample followed;
+  director.carFrame = &followed;
+  director.anchor = {0, 0, 0};
+  director.fixedFov = true;
+  RaceCar near, far;
+  const RaceCarList none{};
+  RaceCarList cars{};
+  cars[0] = &far;
+  cars[1] = &near;
+  far.pose.origin = {0, 40, 0};
+  followed.origin = far.pose.origin;
+  struct Case {
+    const char* what;
+    bool scripted;
+    float fov;
+    maths::Vec3 nearCar;
+    float expected;
+  };
+  const Case cases[] = {
+      {"scripted shot", true, 60, {0, 1000, 0}, kCameraNear},
+      {"wide free shot", false, 40, {0, 1000, 0}, kCameraNear},
+      {"long lens, nothing close", false, 2, {0, 1000, 0}, kLongLensNear},
+      {"long lens, a car 1.4 ahead on the axis", false, 2, {0, 1.4f, 0}, 0.1f},
+      {"long lens, a car inside the eye", false, 2, {0, 0.2f, 0}, kCameraNear},
+      {"long lens, a car close beside the picture", false, 2, {5, 1.4f, 0}, kLongLensNear},
+      {"long lens, a car close behind", false, 2, {0, -1.5f, 0}, kLongLensNear},
+  };
+  for (const Case& c : cases) {
+    director.scripted = c.scripted;
+    director.baseFov = c.fov;
+    director.placeCamera();
+    director.scripted = c.scripted;
+    director.fov = c.fov;
+    near.pose.origin = c.nearCar;
+    EXPECT_NEAR(director.nearPlane(cars), c.expected, 1e-5f) << c.what;
+  }
+  director.scripted = false;
+  director.fov = 2;
+  EXPECT_EQ(director.nearPlane(none), kLongLensNear) << "no cars at all";
+}
+
 TEST_F(CameraDirectorTest, FreeShotFieldsOfViewStayInTheirRanges) {
   int fixed = 0, zooming = 0;
   for (unsigned seed = 1; seed <= 400; ++seed) {

@@ -1,6 +1,6 @@
 // Decoding Ogg Vorbis from memory: the sound comes back at its rate, length
 // and pitch; damaged or foreign bytes are refused.
-#include "audio/openal/vorbis_decoder.h"
+#include "audio/vorbis_decoder.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,6 @@
 #include "support/audio_test_sounds.h"
 
 namespace audio {
-namespace openal {
 namespace {
 
 // The decoded samples as a one-channel wave for measuring.
@@ -73,5 +72,4 @@ TEST(VorbisDecoder, RefusesBytesThatAreNoSound) {
 }
 
 }  // namespace
-}  // namespace openal
 }  // namespace audio

@@ -11,6 +11,12 @@
 namespace shell {
 namespace {
 
+namespace fs = std::filesystem;
+
+// A path that is absolute on this system ("/abs/name", "Z:\\abs\\name"), in
+// the form the system writes it.
+std::string absolutePath(const char* name) { return (fs::current_path().root_path() / "abs" / name).string(); }
+
 class Entry : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -72,7 +78,7 @@ TEST_F(Entry, DispatchesOnTheRunMode) {
 
 TEST_F(Entry, OptionsAreTakenOutAndHandedToTheSaver) {
   EXPECT_EQ(runEntry({"veltrano", "--window=640x480", "--seed", "7", "--fixed-dt", "0.02", "--frames=300",
-                      "--screenshot", "/tmp/a.png", "-fps", "/s"},
+                      "--screenshot", absolutePath("a.png"), "--reel", "4", "-fps", "/s"},
                      jobs_),
             0);
   EXPECT_EQ(ran_, "saver");
@@ -83,12 +89,14 @@ TEST_F(Entry, OptionsAreTakenOutAndHandedToTheSaver) {
   EXPECT_EQ(options_.seed, 7u);
   EXPECT_FLOAT_EQ(options_.fixedDt, 0.02f);
   EXPECT_EQ(options_.frames, 300);
-  EXPECT_EQ(options_.screenshotPath, "/tmp/a.png");
+  EXPECT_EQ(options_.screenshotPath, absolutePath("a.png"));
+  EXPECT_EQ(options_.reel, 4);
   EXPECT_TRUE(options_.showFps);
 }
 
 TEST_F(Entry, MalformedOptionsEndWithStatusTwoAndNoJob) {
-  for (const char* bad : {"--frames=0", "--seed=-1", "--window=12", "--fixed-dt=nan", "--bogus", "--data"}) {
+  for (const char* bad :
+       {"--frames=0", "--seed=-1", "--window=12", "--fixed-dt=nan", "--bogus", "--data", "--reel=0", "--reel=5"}) {
     ran_.clear();
     testing::internal::CaptureStderr();
     EXPECT_EQ(runEntry({"veltrano", bad}, jobs_), 2) << bad;
@@ -181,15 +189,15 @@ TEST_F(Entry, FailuresBeforeAnyJobEndWithOneLineAndStatusOne) {
 }
 
 TEST_F(Entry, RecordingRunsAreUnattendedAndNameTheirFilesFromTheStartFolder) {
-  const std::string start = std::filesystem::current_path().string();
+  const fs::path start = fs::current_path();
   EXPECT_EQ(runEntry({"veltrano", "--window", "--frames", "3", "--screenshot", "shot.png", "--trace", "t/trace.jsonl",
-                      "--bench", "/abs/bench.json"},
+                      "--bench", absolutePath("bench.json")},
                      jobs_),
             0);
   EXPECT_TRUE(fake::state().unattended);
-  EXPECT_EQ(options_.screenshotPath, start + "/shot.png");
-  EXPECT_EQ(options_.tracePath, start + "/t/trace.jsonl");
-  EXPECT_EQ(options_.benchPath, "/abs/bench.json");
+  EXPECT_EQ(options_.screenshotPath, (start / "shot.png").string());
+  EXPECT_EQ(options_.tracePath, (start / "t" / "trace.jsonl").string());
+  EXPECT_EQ(options_.benchPath, absolutePath("bench.json"));
 
   fake::reset();
   fake::state().existingFolders = {"/opt/veltrano/bin/../share/veltrano"};

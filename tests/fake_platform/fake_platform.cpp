@@ -57,6 +57,7 @@ bool windowExists(Window foreign) {
 }
 std::int64_t performanceCounter() { return state().counter; }
 std::int64_t performanceFrequency() { return state().frequency; }
+std::uint64_t peakResidentBytes() { return 0; }
 LocalTime localTime() { return state().time; }
 
 void showMessageBox(const std::string& text, const std::string& caption) {

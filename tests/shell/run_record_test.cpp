@@ -39,5 +39,10 @@ TEST(JsonLine, FieldsAndArraysJoinWithCommas) {
   EXPECT_EQ(line.text(), "{\"n\":3,\"b\":true,\"s\":\"a\\\"b\",\"cars\":[{\"k\":1},{\"k\":2}]}");
 }
 
+TEST(ReelFramePath, FrameNumberGoesBeforeThePngEnding) {
+  EXPECT_EQ(reelFramePath("/tmp/zoom.png", 310), "/tmp/zoom-000310.png");
+  EXPECT_EQ(reelFramePath("/tmp/zoom", 7), "/tmp/zoom-000007.png");
+}
+
 }  // namespace
 }  // namespace shell

@@ -135,6 +135,50 @@ TEST_F(SaverRun, WindowedRunWritesItsLastFrameAndATraceLinePerFrame) {
   EXPECT_FALSE(bench.empty());
 }
 
+// The number after "name": in a bench file (NaN when absent or null).
+double benchNumber(const std::string& text, const std::string& name) {
+  const std::size_t at = text.find("\"" + name + "\": ");
+  if (at == std::string::npos) return std::nan("");
+  const char* start = text.c_str() + at + name.size() + 4;
+  char* end = nullptr;
+  const double value = std::strtod(start, &end);
+  return end == start ? std::nan("") : value;
+}
+
+// Sound on (rendered by OpenAL Soft without a device), every car's voice
+// placed every frame: once the shaders and first uses are behind it, a frame
+// makes no heap allocation of the program's own. The same bench gives each
+// pass a time and counts fragments per pixel: the sky and the landscape
+// between them cover every pixel, the sky at most once (a wide shot: some
+// sky shows).
+TEST_F(SaverRun, ASteadyFrameAllocatesNothingAndTheBenchTimesEachPass) {
+  setenv("ALSOFT_DRIVERS", "null", 1);
+  ASSERT_EQ(run({"--window=320x240", "--seed", "9", "--fixed-dt", "0.02", "--frames", "60", "--sound=on",
+                 "--clock=24", "--bench", path("bench.json")}),
+            0)
+      << stderrText();
+  std::ifstream in(path("bench.json"));
+  std::stringstream ss;
+  ss << in.rdbuf();
+  const std::string bench = ss.str();
+  EXPECT_EQ(benchNumber(bench, "allocations_per_frame"), 0.0) << bench;
+  EXPECT_EQ(benchNumber(bench, "frames_allocating"), 0.0) << bench;
+  EXPECT_GT(benchNumber(bench, "library_allocations_per_frame"), -1.0) << bench;
+  EXPECT_GT(benchNumber(bench, "peak_rss_mb"), 10.0) << bench;
+  for (const char* pass : {"sky", "landscape", "car_shadows", "car_bodies", "car_chrome", "car_tyres", "car_rims",
+                           "car_drivers", "scenery", "sun_and_flare", "transition", "overlays"}) {
+    EXPECT_GE(benchNumber(bench, pass), 0.0) << pass << "\n" << bench;
+  }
+  EXPECT_GT(benchNumber(bench, "sky"), 0.0) << bench;
+  const std::size_t fragments = bench.find("\"fragments_per_pixel\"");
+  ASSERT_NE(fragments, std::string::npos) << bench;
+  const double sky = benchNumber(bench.substr(fragments), "sky");
+  const double landscape = benchNumber(bench.substr(fragments), "landscape");
+  EXPECT_GT(sky, 0.0) << bench;
+  EXPECT_LE(sky, 1.0) << bench;
+  EXPECT_GE(sky + landscape, 1.0) << bench;
+}
+
 TEST_F(SaverRun, TheSameSeedAndFrameTimeGiveTheSameRun) {
   for (const char* name : {"a.jsonl", "b.jsonl"}) {
     ASSERT_EQ(run({"--window=160x120", "--seed", "42", "--fixed-dt", "0.05", "--frames", "40", "--trace",

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "support/temp_folder.h"
+#include "win32/saver_process.h"
 
 namespace {
 
@@ -37,12 +38,6 @@ bool readPng(const std::string& path, Picture& picture) {
   return png_image_finish_read(&image, nullptr, picture.rgb.data(), 0, nullptr) != 0;
 }
 
-std::string programFolder() {
-  char path[MAX_PATH];
-  const DWORD n = GetModuleFileNameA(nullptr, path, sizeof path);
-  return fs::path(std::string(path, n)).parent_path().string();
-}
-
 class SaverRunWin32 : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -56,30 +51,10 @@ class SaverRunWin32 : public ::testing::Test {
 
   // Runs veltrano.scr with `arguments`, its standard error into a file; the exit status.
   int run(const std::string& arguments) {
-    const std::string program = programFolder() + "\\veltrano.scr";
-    std::string command = "\"" + program + "\" " + arguments;
-    SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
-    const HANDLE err = CreateFileA(path("stderr.txt").c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit,
-                                   CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    STARTUPINFOA startup{};
-    startup.cb = sizeof startup;
-    startup.dwFlags = STARTF_USESTDHANDLES;
-    startup.hStdError = err;
-    startup.hStdOutput = err;
-    PROCESS_INFORMATION process{};
-    const bool started = CreateProcessA(program.c_str(), command.data(), nullptr, nullptr, TRUE, 0, nullptr,
-                                        nullptr, &startup, &process) != 0;
-    CloseHandle(err);
-    if (!started) return -1;
-    WaitForSingleObject(process.hProcess, 240000);
-    DWORD status = 0;
-    GetExitCodeProcess(process.hProcess, &status);
-    CloseHandle(process.hThread);
-    CloseHandle(process.hProcess);
-    return static_cast<int>(status);
+    return win32test::waitForExit(win32test::startSaver(arguments, path("stderr.txt")), 240000);
   }
   std::string path(const char* name) const { return (fs::path(folder_) / name).string(); }
-  std::string dataFolder() const { return (fs::path(programFolder()).parent_path() / "share" / "veltrano").string(); }
+  std::string dataFolder() const { return (fs::path(win32test::programFolder()).parent_path() / "share" / "veltrano").string(); }
   std::string text(const char* name) const {
     std::ifstream in(path(name), std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());

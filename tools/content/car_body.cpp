@@ -347,14 +347,17 @@ MeshBuilder sidepod(const BodyShape& s) {
     const float y = -120;
     const float x = interpolateKeys(s.pod.centreX, y) + 12;
     const float z = interpolateKeys(s.pod.top, y) - 8;
+    // The open end is the tube's own top cap, painted dark: a separate dark
+    // disc just above it would flicker through it at a distance.
+    const Vec3f base{x, y, z}, end{x, y - 10, z + 30};
+    const Vec3f axis = normalized(end - base);
     MeshBuilder chimney;
-    chimney.tube({x, y, z}, {x, y - 10, z + 30}, 11, 11, {1, 0, 0}, 12, kPartPaint);
-    Polyline top;
-    for (int i = 0; i < 12; ++i) {
-      const float t = 2 * kPi * static_cast<float>(i) / 12;
-      top.push_back({x + 9 * std::cos(t), y - 10 + 9 * std::sin(t), z + 30.5f});
+    chimney.tube(base, end, 11, 11, {1, 0, 0}, 12, kPartPaint);
+    for (MeshTriangle& t : chimney.triangles()) {
+      bool onTop = true;
+      for (const MeshCorner& c : t.corners) onTop = onTop && std::fabs(dot(c.position - end, axis)) < 0.01f;
+      if (onTop) t.tag = kPartIntake;
     }
-    chimney.polygon(top, {0, 0, 1}, kPartIntake);
     part.append(chimney);
   }
   return part;
@@ -368,24 +371,37 @@ MeshBuilder airbox(const BodyShape& s) {
   part.loft(sections, true, kPartPaint);
   part.cap(sections.front(), kPartPaint);
   part.orientOutward();
-  // The intake: an oval in the upper front face, the rest of the face painted.
+  // The intake: an oval hole in the upper front face, a dark well behind it.
+  // The face is a painted ring around the hole rather than a dark oval laid
+  // on painted paint, which a long lens sees flicker through the paint.
   const Polyline& front = sections.back();
-  Vec3f centre{0, s.airboxFront, 0};
-  for (const Vec3f& p : front) centre[2] += p[2] / static_cast<float>(front.size());
   const float top = interpolateKeys(s.airbox.top, s.airboxFront);
   const float w = interpolateKeys(s.airbox.halfWidth, s.airboxFront);
-  Polyline oval;
-  const Vec3f ovalCentre{0, s.airboxFront + 0.2f, top - 34};
-  for (int i = 0; i < 16; ++i) {
-    const float t = 2 * kPi * static_cast<float>(i) / 16;
-    oval.push_back({ovalCentre[0] + 0.7f * w * std::cos(t), ovalCentre[1], ovalCentre[2] + 22 * std::sin(t)});
+  const float ovalX = 0, ovalZ = top - 34, ovalWidth = 0.7f * w, ovalHeight = 22;
+  const float wellDepth = 16;
+  // One point of the oval for each point of the face's outline, in the
+  // outline's direction from the oval's centre, so the ring's quads never fold.
+  Polyline mouth, bottom;
+  for (const Vec3f& p : front) {
+    const float t = std::atan2((p[2] - ovalZ) / ovalHeight, (p[0] - ovalX) / ovalWidth);
+    const float x = ovalX + ovalWidth * std::cos(t), z = ovalZ + ovalHeight * std::sin(t);
+    mouth.push_back({x, s.airboxFront, z});
+    bottom.push_back({x, s.airboxFront - wellDepth, z});
   }
   MeshBuilder face;
-  face.cap(front, kPartPaint);
-  // Face the front cap forward.
+  face.loft({front, mouth}, true, kPartPaint);
   if (!face.triangles().empty() && face.triangles().front().faceNormal()[1] < 0) face.flip();
   part.append(face);
-  part.polygon(oval, {0, 1, 0}, kPartIntake);
+  // The well's wall faces its own axis, seen from in front through the hole.
+  MeshBuilder well;
+  well.loft({mouth, bottom}, true, kPartIntake);
+  if (!well.triangles().empty()) {
+    const MeshTriangle& t = well.triangles().front();
+    const Vec3f toAxis = Vec3f{ovalX, 0, ovalZ} - Vec3f{t.corners[0].position[0], 0, t.corners[0].position[2]};
+    if (dot(t.faceNormal(), toAxis) < 0) well.flip();
+  }
+  well.polygon(bottom, {0, 1, 0}, kPartIntake);
+  part.append(well);
   return part;
 }
 

@@ -1,12 +1,7 @@
 // The commands of veltrano-rar over the archive reader and writer.
 #include "rar_commands.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
 #include <chrono>
 #include <cstdio>
@@ -18,6 +13,7 @@
 #include "data/rar_archive.h"
 #include "data/rar_format.h"
 #include "data/rar_member_index.h"
+#include "tools/rar/member_writer.h"
 
 namespace tools {
 
@@ -128,72 +124,14 @@ int extractMember(const std::string& archive, const std::string& member, const s
   return 0;
 }
 
-namespace {
-
-// Opens (making it when absent) the folder `name` inside `parent` without
-// following a link; -1 when that fails.
-int openFolderAt(int parent, const std::string& name) {
-  if (mkdirat(parent, name.c_str(), 0755) != 0 && errno != EEXIST) return -1;
-  return openat(parent, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-}
-
-// Writes a member below the folder `root` along its own path, never following
-// a link on the way and never replacing an existing file unless `overwrite`.
-// Returns an empty string or what went wrong.
-std::string writeMemberAt(int root, const std::string& name, const std::uint8_t* bytes, std::uint32_t size,
-                          bool overwrite) {
-  std::vector<std::string> parts;
-  std::size_t start = 0;
-  while (start <= name.size()) {
-    std::size_t end = name.find_first_of("\\/", start);
-    if (end == std::string::npos) end = name.size();
-    const std::string part = name.substr(start, end - start);
-    if (!part.empty() && part != ".") parts.push_back(part);
-    start = end + 1;
-  }
-  if (parts.empty()) return "an empty name";
-  int folder = dup(root);
-  for (std::size_t i = 0; i + 1 < parts.size(); ++i) {
-    const int next = openFolderAt(folder, parts[i]);
-    const int error = errno;
-    close(folder);
-    if (next < 0) return parts[i] + ": " + (error == ELOOP || error == ENOTDIR ? "not a folder (links are not followed)" : std::strerror(error));
-    folder = next;
-  }
-  const char* leaf = parts.back().c_str();
-  int fd = openat(folder, leaf, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-  if (fd < 0 && errno == EEXIST && overwrite) {
-    // Replaces whatever is there (a link itself, never its target).
-    if (unlinkat(folder, leaf, 0) == 0)
-      fd = openat(folder, leaf, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-  }
-  const int error = errno;
-  close(folder);
-  if (fd < 0) return error == EEXIST ? "exists (give -o to overwrite)" : std::strerror(error);
-  std::size_t done = 0;
-  while (done < size) {
-    const ssize_t wrote = write(fd, bytes + done, size - done);
-    if (wrote <= 0) {
-      const int writeError = errno;
-      close(fd);
-      return std::strerror(writeError);
-    }
-    done += static_cast<std::size_t>(wrote);
-  }
-  return close(fd) == 0 ? "" : std::strerror(errno);
-}
-
-}  // namespace
-
 int extractAll(const std::string& archive, const std::string& directory, bool overwrite) {
   data::RarSource source;
   data::RarMemberIndex index;
   if (!openArchive(archive, source, index)) return 1;
-  std::error_code ignored;
-  fs::create_directories(directory, ignored);
-  const int root = open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (root < 0) {
-    std::fprintf(stderr, "veltrano-rar: %s: %s\n", directory.c_str(), std::strerror(errno));
+  MemberWriter writer;
+  std::string problem;
+  if (!writer.open(directory, problem)) {
+    std::fprintf(stderr, "veltrano-rar: %s: %s\n", directory.c_str(), problem.c_str());
     return 1;
   }
   data::RarMemberDecoder decoder(source, index);
@@ -210,7 +148,7 @@ int extractAll(const std::string& archive, const std::string& directory, bool ov
       std::fprintf(stderr, "veltrano-rar: %s: %s\n", member.name.c_str(), data::rarStatusText(status));
       ++failures;
     } else {
-      const std::string problem = writeMemberAt(root, member.name, bytes, length, overwrite);
+      problem = writer.write(member.name, bytes, length, overwrite);
       if (!problem.empty()) {
         std::fprintf(stderr, "veltrano-rar: %s: not written: %s\n", member.name.c_str(), problem.c_str());
         ++failures;
@@ -218,7 +156,6 @@ int extractAll(const std::string& archive, const std::string& directory, bool ov
     }
     std::free(bytes);
   }
-  close(root);
   if (index.damaged()) {
     std::fprintf(stderr, "veltrano-rar: %s: %s\n", archive.c_str(), index.damageText().c_str());
     ++failures;
@@ -250,12 +187,12 @@ int createArchive(const std::string& archive, const std::string& directory, cons
       const fs::path inside = entryError ? fs::path() : target.lexically_relative(root);
       if (entryError || inside.empty() || *inside.begin() == "..") {
         std::fprintf(stderr, "veltrano-rar: warning: %s: skipped: a link that leads out of %s\n",
-                     it->path().c_str(), directory.c_str());
+                     it->path().string().c_str(), directory.c_str());
         continue;
       }
       if (fs::is_directory(target, entryError)) {
         std::fprintf(stderr, "veltrano-rar: warning: %s: skipped: a link to a folder is not followed\n",
-                     it->path().c_str());
+                     it->path().string().c_str());
         continue;
       }
     }

@@ -1,5 +1,5 @@
 // Ogg Vorbis decoded from bytes in memory into 16-bit PCM, the form the
-// OpenAL back end hands to its buffers.
+// sound back ends hand to their buffers.
 #pragma once
 
 #include <cstddef>
@@ -7,7 +7,6 @@
 #include <vector>
 
 namespace audio {
-namespace openal {
 
 struct PcmSound {
   int rate = 0;       // frames per second
@@ -23,5 +22,4 @@ bool decodeVorbis(const std::uint8_t* bytes, std::size_t size, PcmSound& sound);
 // Averages the channels of every frame into one.
 void mixToMono(PcmSound& sound);
 
-}  // namespace openal
 }  // namespace audio

@@ -1,12 +1,11 @@
 // Ogg Vorbis decoding from memory through libvorbisfile's callbacks.
-#include "audio/openal/vorbis_decoder.h"
+#include "audio/vorbis_decoder.h"
 
 #include <vorbis/vorbisfile.h>
 
 #include <cstring>
 
 namespace audio {
-namespace openal {
 namespace {
 
 // ov_read writes samples in the byte order asked for: the host's.
@@ -101,5 +100,4 @@ void mixToMono(PcmSound& sound) {
   sound.channels = 1;
 }
 
-}  // namespace openal
 }  // namespace audio

@@ -1,0 +1,57 @@
+// Per-pass frame costs for benchmark runs. While on, every pass of a frame
+// is fenced with glFinish so that its time is the driver's whole work for
+// it (vertex work and rasterising), not just the time to queue the
+// commands; off (the normal case) every call returns at once without
+// touching GL. Optionally a frame counts the fragments each pass writes per
+// pixel (stencil incremented by every fragment that passes the depth test),
+// which shows where overdraw is.
+#pragma once
+
+#include <cstdint>
+
+namespace gfx {
+
+enum class Pass {
+  Sky,
+  Landscape,
+  CarShadows,
+  CarBodies,
+  CarChrome,
+  CarTyres,
+  CarRims,
+  CarDrivers,
+  Scenery,
+  SunAndFlare,
+  Transition,
+  Overlays,
+  Count
+};
+constexpr int kPassCount = static_cast<int>(Pass::Count);
+
+// The pass's name in bench output ("sky", "car_bodies", ...).
+const char* passName(Pass pass);
+
+struct PassTotals {
+  double seconds[kPassCount] = {};     // summed over the timed frames
+  double fragments[kPassCount] = {};   // fragments per pixel, summed over the counted frames
+  long timedFrames = 0;
+  long countedFrames = 0;
+};
+
+// Turns fencing and timing on or off for the frames that follow.
+void setPassTiming(bool on);
+bool passTimingOn();
+// Asks for the fragment count in the next frame only (needs a stencil buffer;
+// the frame's pass times are then left out of the totals).
+void countFragmentsNextFrame();
+
+// Marks the start of a frame's passes, and the end of one pass.
+void beginPasses(int width, int height);
+void endPass(Pass pass);
+// Ends the frame's passes (after the last endPass).
+void endPasses();
+
+const PassTotals& passTotals();
+void resetPassTotals();
+
+}  // namespace gfx
