@@ -24,7 +24,7 @@ const char* const kSceneText =
 
 void setUpRace(anim::CameraDirector& director) {
   anim::resetRaceState();
-  for (int i = 0; i < anim::kRacingLineCount; ++i) testing_support::loadCircle(anim::racingLines()[i], 150.0f + 2 * i);
+  for (int i = 0; i < anim::kRacingLineCount; ++i) testsupport::loadCircle(anim::racingLines()[i], 150.0f + 2 * i);
   maths::seedRandom(1);
   anim::resetRace();
   for (anim::KeyframeTrack& track : director.sceneTracks) {
@@ -60,7 +60,7 @@ BENCHMARK(BM_RaceAndCameraFrame);
 
 void BM_RacingLineSample(benchmark::State& state) {
   content::RacingLine line;
-  testing_support::loadCircle(line, 150.0f);
+  testsupport::loadCircle(line, 150.0f);
   content::RacingLineSample sample;
   int segment = 0;
   for (auto _ : state) {

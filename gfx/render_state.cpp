@@ -3,6 +3,7 @@
 
 #include <GL/gl.h>
 #include <GL/glext.h>
+#include <GL/glu.h>
 
 #include "gfx/gl_extensions.h"
 #include "gfx/overlay_space.h"
@@ -16,6 +17,22 @@ void enable(GLenum capability, bool on) {
   } else {
     glDisable(capability);
   }
+}
+
+GLenum lightName(int light) { return GL_LIGHT0 + static_cast<GLenum>(light); }
+
+bool powerOfTwo(int n) { return n > 0 && (n & (n - 1)) == 0; }
+
+// True when the driver can make the mipmap levels itself (OpenGL 1.4 or
+// GL_SGIS_generate_mipmap) from a picture of this size, which it takes as it
+// stands: sides that are powers of two, within its largest texture. Other
+// pictures go through GLU, which scales them first.
+bool driverMakesMipmaps(int width, int height) {
+  if (!powerOfTwo(width) || !powerOfTwo(height)) return false;
+  if (!gfx::glExtensions().version14 && !gfx::catalogueFlag("GL_SGIS_generate_mipmap")) return false;
+  GLint largest = 0;
+  glGetIntegerv(GL_MAX_TEXTURE_SIZE, &largest);
+  return width <= largest && height <= largest;
 }
 
 void activeUnit(int unit) { gfx::glExtensions().glActiveTextureARB(GL_TEXTURE0_ARB + unit); }
@@ -73,6 +90,16 @@ void resetTextureMatrix() {
   glMatrixMode(GL_MODELVIEW);
 }
 
+void loadPerspective(double fovYDegrees, double aspect, double nearPlane, double farPlane) {
+  glMatrixMode(GL_PROJECTION);
+  glLoadIdentity();
+  gluPerspective(fovYDegrees, aspect, nearPlane, farPlane);
+}
+
+void lookAt(const maths::Vec3& eye, const maths::Vec3& target, const maths::Vec3& up) {
+  gluLookAt(eye.x, eye.y, eye.z, target.x, target.y, target.z, up.x, up.y, up.z);
+}
+
 void applyOrientation(const maths::Vec3& row0, const maths::Vec3& row1, const maths::Vec3& row2) {
   const GLfloat m[16] = {
       row0.x, row0.y, row0.z, 0,  // column 0: where the model's x axis goes
@@ -98,12 +125,90 @@ void loadCameraCubeMatrix() {
   glMatrixMode(GL_MODELVIEW);
 }
 
+void placeSpotLight(int light, const maths::Vec3& position, const maths::Vec3& spotDirection) {
+  const GLfloat point[4] = {position.x, position.y, position.z, 1};
+  const GLfloat direction[3] = {spotDirection.x, spotDirection.y, spotDirection.z};
+  glLightfv(lightName(light), GL_POSITION, point);
+  glLightfv(lightName(light), GL_SPOT_DIRECTION, direction);
+}
+
+void setLight(int light, bool on) { enable(lightName(light), on); }
+
+void setAmbientLight(float level) {
+  const GLfloat ambient[4] = {level, level, level, 1};
+  glLightModelfv(GL_LIGHT_MODEL_AMBIENT, ambient);
+}
+
+void setMaterial(const Material& material) {
+  const Rgba* colours[3] = {&material.diffuse, &material.ambient, &material.specular};
+  const GLenum names[3] = {GL_DIFFUSE, GL_AMBIENT, GL_SPECULAR};
+  for (int k = 0; k < 3; ++k) {
+    const GLfloat colour[4] = {colours[k]->r, colours[k]->g, colours[k]->b, colours[k]->a};
+    glMaterialfv(GL_FRONT_AND_BACK, names[k], colour);
+  }
+  glMaterialf(GL_FRONT_AND_BACK, GL_SHININESS, material.shininess);
+}
+
 void setSpecular(const maths::Vec3& rgb) {
   const GLfloat colour[4] = {rgb.x, rgb.y, rgb.z, 1};
   glMaterialfv(GL_FRONT, GL_SPECULAR, colour);
 }
 
 void setShininess(float s) { glMaterialf(GL_FRONT, GL_SHININESS, s); }
+
+void setViewport(int x, int y, int width, int height) { glViewport(x, y, width, height); }
+
+std::uint32_t createMipmappedTexture(PixelLayout layout, int width, int height, const std::uint8_t* pixels,
+                                     MinFilter minFilter) {
+  GLint components = 3;
+  GLenum format = GL_RGB;
+  switch (layout) {
+    case PixelLayout::Rgb: break;
+    case PixelLayout::Bgr: format = GL_BGR; break;
+    case PixelLayout::Rgba: components = 4; format = GL_RGBA; break;
+    case PixelLayout::Bgra: components = 4; format = GL_BGRA; break;
+    case PixelLayout::Grey: components = 1; format = GL_LUMINANCE; break;
+  }
+  GLuint name = 0;
+  glGenTextures(1, &name);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glBindTexture(GL_TEXTURE_2D, name);
+  if (driverMakesMipmaps(width, height)) {
+    glTexParameteri(GL_TEXTURE_2D, GL_GENERATE_MIPMAP_SGIS, GL_TRUE);
+    glTexImage2D(GL_TEXTURE_2D, 0, components, width, height, 0, format, GL_UNSIGNED_BYTE, pixels);
+    glTexParameteri(GL_TEXTURE_2D, GL_GENERATE_MIPMAP_SGIS, GL_FALSE);
+  } else {
+    gluBuild2DMipmaps(GL_TEXTURE_2D, components, width, height, format, GL_UNSIGNED_BYTE, pixels);
+  }
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
+                  minFilter == MinFilter::Trilinear ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  return name;
+}
+
+std::uint32_t createCubeMap(int size, const std::uint8_t* const faces[6]) {
+  static const GLenum kTargets[6] = {
+      GL_TEXTURE_CUBE_MAP_POSITIVE_X, GL_TEXTURE_CUBE_MAP_NEGATIVE_X, GL_TEXTURE_CUBE_MAP_POSITIVE_Y,
+      GL_TEXTURE_CUBE_MAP_NEGATIVE_Y, GL_TEXTURE_CUBE_MAP_POSITIVE_Z, GL_TEXTURE_CUBE_MAP_NEGATIVE_Z,
+  };
+  GLuint name = 0;
+  glGenTextures(1, &name);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glBindTexture(GL_TEXTURE_CUBE_MAP, name);
+  glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_WRAP_S, GL_REPEAT);
+  glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_WRAP_T, GL_REPEAT);
+  glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_WRAP_R, GL_REPEAT);
+  glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+  glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_GENERATE_MIPMAP_SGIS, GL_TRUE);
+  for (int k = 0; k < 6; ++k) {
+    glTexImage2D(kTargets[k], 0, GL_RGB, size, size, 0, GL_RGB, GL_UNSIGNED_BYTE, faces[k]);
+  }
+  return name;
+}
+
+void bindTexture2D(std::uint32_t name) { glBindTexture(GL_TEXTURE_2D, name); }
+void bindCubeMap(std::uint32_t name) { glBindTexture(GL_TEXTURE_CUBE_MAP, name); }
 
 void useTextureUnit(int unit) {
   activeUnit(unit);

@@ -21,11 +21,6 @@ const maths::Vec3 kAxisX(1, 0, 0);
 const maths::Vec3 kAxisY(0, 1, 0);
 const maths::Vec3 kAxisZ(0, 0, 1);
 
-void setAmbient(float level) {
-  const GLfloat ambient[4] = {level, level, level, 1};
-  glLightModelfv(GL_LIGHT_MODEL_AMBIENT, ambient);
-}
-
 // The texture matrix of unit 1 (the illumination picture): the body's
 // second texture coordinates, turned with the car and scaled, around the
 // car's place on the light map.
@@ -73,13 +68,10 @@ void drawShadows(CarArray& all, const CarResources& r) {
 }
 
 void drawBodies(CarArray& all, const CarResources& r) {
-  const GLfloat position[4] = {6000, 6000, 14000, 1};
-  const GLfloat direction[3] = {0, 0, -1};
-  glLightfv(GL_LIGHT1, GL_POSITION, position);
-  glLightfv(GL_LIGHT1, GL_SPOT_DIRECTION, direction);
+  gfx::placeSpotLight(1, {6000, 6000, 14000}, {0, 0, -1});
   gfx::setLighting(true);
-  glEnable(GL_LIGHT1);
-  setAmbient(0.2f);
+  gfx::setLight(1, true);
+  gfx::setAmbientLight(0.2f);
   // The colour feeds the material (colour material): without this the
   // bodies took the last vertex colour of whichever scenery mesh happened
   // to be drawn last, and changed brightness as meshes entered the view.
@@ -98,7 +90,7 @@ void drawBodies(CarArray& all, const CarResources& r) {
 }
 
 void drawChrome(CarArray& all, const CarResources& r) {
-  setAmbient(0.1f);
+  gfx::setAmbientLight(0.1f);
   gfx::useTextureUnit(0);
   r.environment.bind();
   gfx::setCubeReflection(true);
@@ -118,7 +110,7 @@ void drawChrome(CarArray& all, const CarResources& r) {
 }
 
 void drawTyres(CarArray& all, const CarResources& r) {
-  setAmbient(0.2f);
+  gfx::setAmbientLight(0.2f);
   gfx::useTextureUnit(0);
   gfx::setCubeReflection(false);
   gfx::resetTextureUnits();

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what a fresh Debian 12 machine lacks (as root), then configures and
-# builds Veltrano, its tools and the content archive into build/.
+# builds Veltrano, its tools and the content archive into build/. Usage:
+# setup.sh [cmake configure options...]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -35,5 +36,7 @@ if [ -f tests/reference/package.json ] && [ ! -d tests/reference/node_modules ];
   (cd tests/reference && npm ci --no-audit --no-fund --silent)
 fi
 
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+# Any arguments go to cmake's configure step (scripts/test.sh turns warnings
+# into errors this way).
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@"
 cmake --build build -j"$(nproc)"

@@ -2,7 +2,7 @@
 # Sets everything up and runs every test (GL tests under Xvfb).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/setup.sh
+bash scripts/setup.sh -DVELTRANO_WERROR=ON
 cd build
 # -noreset: Xvfb otherwise resets whenever its last client leaves, and a test
 # starting in that moment cannot open the display.

@@ -33,15 +33,14 @@ FpsCounter g_fps;
 int g_width = 0;
 int g_height = 0;
 
-void setMaterial() {
-  const GLfloat diffuse[4] = {1, 1, 1, 1};
-  const GLfloat ambient[4] = {0, 0, 0, 0};
-  const GLfloat specular[4] = {0.009f, 0.009f, 0.001f, 1};
-  glMaterialfv(GL_FRONT_AND_BACK, GL_DIFFUSE, diffuse);
-  glMaterialfv(GL_FRONT_AND_BACK, GL_AMBIENT, ambient);
-  glMaterialfv(GL_FRONT_AND_BACK, GL_SPECULAR, specular);
-  glMaterialf(GL_FRONT_AND_BACK, GL_SHININESS, 56.5f);
-}
+// The material of everything lit in the scene, before a pass sets its own
+// specular colour and shininess.
+const gfx::Material kSceneMaterial = {
+    {1, 1, 1, 1},               // diffuse
+    {0, 0, 0, 0},               // ambient
+    {0.009f, 0.009f, 0.001f, 1},  // specular
+    56.5f,                      // shininess
+};
 
 // The sky dome about the eye. Drawn first it goes without depth test: it
 // covers every pixel. Drawn after an opaque landscape it fills only the
@@ -79,7 +78,7 @@ void drawScene() {
   gfx::setDepthWrite(true);
   glClear(GL_DEPTH_BUFFER_BIT);  // the sky dome covers every pixel
   gfx::blendAlpha();
-  setMaterial();
+  gfx::setMaterial(kSceneMaterial);
   gfx::loadIdentity();
   anim::CameraDirector& camera = anim::cameraDirector();
   camera.placeCamera();
@@ -118,7 +117,7 @@ void drawFrame(float dt, int width, int height) {
   g_width = width;  // the drawable's real size: a resized window, a HiDPI display
   g_height = height;
   gfx::setOverlaySpace(gfx::overlaySpaceFor(width, height));
-  glViewport(0, 0, g_width, g_height);
+  gfx::setViewport(0, 0, g_width, g_height);
   gfx::beginPasses(width, height);
   drawScene();
 
@@ -163,12 +162,12 @@ void drawSnapshot() {
   // one (a preview pane, a small window) the largest square at its corner,
   // scaled up to the texture's size.
   const SnapshotArea area = snapshotArea(g_width, g_height);
-  glViewport(area.offset, area.offset, area.side, area.side);
+  gfx::setViewport(area.offset, area.offset, area.side, area.side);
   drawScene();
   gfx::colorWhite();
   glFlush();
   gfx::setTexture2D(true);
-  glBindTexture(GL_TEXTURE_2D, sceneObjects().snapshotTexture);
+  gfx::bindTexture2D(sceneObjects().snapshotTexture);
   if (area.side == 512) {
     glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, area.offset, area.offset, 512, 512);
   } else {
@@ -186,7 +185,7 @@ void drawSnapshot() {
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 512, 512, GL_RGB, GL_UNSIGNED_BYTE, full.data());
   }
-  glViewport(0, 0, g_width, g_height);
+  gfx::setViewport(0, 0, g_width, g_height);
 }
 
 }  // namespace shell

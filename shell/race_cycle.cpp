@@ -2,14 +2,13 @@
 // every frame, and restarted after a number of shots.
 #include "shell/scene.h"
 
-#include <GL/gl.h>
-#include <GL/glu.h>
-
+#include <cstdint>
 #include <vector>
 
 #include "anim/camera_director.h"
 #include "anim/race.h"
 #include "audio/saver_audio.h"
+#include "gfx/render_state.h"
 #include "render/car.h"
 #include "render/sun_flare.h"
 #include "shell/frame.h"
@@ -32,14 +31,10 @@ bool shotEndedThisFrame() { return g_shotEndedThisFrame; }
 void startScene() {
   g_cycle.begin();
   SceneObjects& scene = sceneObjects();
-  glEnable(GL_TEXTURE_2D);
-  glGenTextures(1, &scene.snapshotTexture);
-  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  glBindTexture(GL_TEXTURE_2D, scene.snapshotTexture);
-  std::vector<unsigned char> blank(512 * 512 * 3, 0);
-  gluBuild2DMipmaps(GL_TEXTURE_2D, 3, 512, 512, GL_RGB, GL_UNSIGNED_BYTE, blank.data());
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  gfx::setTexture2D(true);
+  const std::vector<std::uint8_t> blank(512 * 512 * 3, 0);
+  scene.snapshotTexture = gfx::createMipmappedTexture(gfx::PixelLayout::Rgb, 512, 512, blank.data(),
+                                                      gfx::MinFilter::Linear);
 
   std::vector<audio::EngineSound*> engines;
   for (render::Car& car : render::cars()) engines.push_back(&car.engine);

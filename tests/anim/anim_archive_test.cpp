@@ -17,7 +17,7 @@ std::vector<std::uint8_t> textBytes(const std::string& text) { return {text.begi
 
 TEST(AnimArchive, LoadsRacingLinesAndScenesByTheirMemberNames) {
   data::ScratchDir dir("anim_archive");
-  const std::vector<std::uint8_t> line = testing_support::racingLineBytes(testing_support::circlePoints(120.0f), {});
+  const std::vector<std::uint8_t> line = testsupport::racingLineBytes(testsupport::circlePoints(120.0f), {});
   std::vector<data::RarMemberInput> members = {
       {"corr.ase", line},
       {"CORR2.ASE", line},                                            // the lookup ignores case

@@ -69,7 +69,7 @@ class AnimGlRace : public ::testing::Test {
     ASSERT_NE(testsupport::glTestWindow(), 0u);
     testsupport::resetGlState();
     resetRaceState();
-    for (int i = 0; i < kRacingLineCount; ++i) testing_support::loadCircle(racingLines()[i], 150.0f + 2 * i);
+    for (int i = 0; i < kRacingLineCount; ++i) testsupport::loadCircle(racingLines()[i], 150.0f + 2 * i);
     maths::seedRandom(21);
     resetRace();
     for (RaceCar* car : raceCars()) car->advance(0);
@@ -92,9 +92,9 @@ TEST_F(AnimGlRace, ApplyLoadsThePerspectiveAndTheView) {
   glGetIntegerv(GL_MATRIX_MODE, &mode);
   EXPECT_EQ(mode, GL_MODELVIEW);
   expectMatrix(currentMatrix(GL_PROJECTION_MATRIX),
-               testing_support::perspectiveMatrix(director.fov, 4.0 / 3.0, 0.02f, 250), 1e-5f);
+               testsupport::perspectiveMatrix(director.fov, 4.0 / 3.0, 0.02f, 250), 1e-5f);
   expectMatrix(currentMatrix(GL_MODELVIEW_MATRIX),
-               testing_support::lookAtMatrix(director.position, add(director.position, director.forward), director.up),
+               testsupport::lookAtMatrix(director.position, add(director.position, director.forward), director.up),
                2e-4f);
 }
 

@@ -41,7 +41,7 @@ class CameraDirectorTest : public ::testing::Test {
     resetRaceState();
     sceneTime() = 0;
     // Wide circles: one segment is about 54 units long.
-    for (int i = 0; i < kRacingLineCount; ++i) testing_support::loadCircle(racingLines()[i], 2000.0f + 2 * i, 1.0f);
+    for (int i = 0; i < kRacingLineCount; ++i) testsupport::loadCircle(racingLines()[i], 2000.0f + 2 * i, 1.0f);
     maths::seedRandom(11);
     resetRace();
     advanceCars(0);

@@ -16,7 +16,7 @@ class RaceTest : public ::testing::Test {
  protected:
   void SetUp() override {
     resetRaceState();
-    for (int i = 0; i < kRacingLineCount; ++i) testing_support::loadCircle(racingLines()[i], 100.0f + 3 * i);
+    for (int i = 0; i < kRacingLineCount; ++i) testsupport::loadCircle(racingLines()[i], 100.0f + 3 * i);
   }
   void TearDown() override { resetRaceState(); }
 };

@@ -17,8 +17,8 @@
 namespace audio {
 namespace {
 
-using audiotest::FakeAudioBackend;
-using audiotest::FakeAudioLog;
+using testsupport::FakeAudioBackend;
+using testsupport::FakeAudioLog;
 using Calls = std::vector<std::string>;
 
 TEST(AudioSystemBind, OpensStartsAndSetsFactors) {
@@ -112,8 +112,10 @@ TEST(SaverAudio, StepsFollowTheSoundSettings) {
     // The music (a looping 2D sample) starts before any engine voice.
     const Calls musicLoads = log->named("sampleLoad");
     EXPECT_EQ(musicLoads.size(), c.music ? 1u : 0u);
-    if (c.music) EXPECT_EQ(started[2].rfind("sampleLoad(", 0), 0u);
-    if (c.music) EXPECT_NE(musicLoads[0].find(",1,4)="), std::string::npos) << musicLoads[0];
+    if (c.music) {
+      EXPECT_EQ(started[2].rfind("sampleLoad(", 0), 0u);
+      EXPECT_NE(musicLoads[0].find(",1,4)="), std::string::npos) << musicLoads[0];
+    }
     EXPECT_EQ(log->named("samplePlay(").size(), c.music ? 1u : 0u);
     EXPECT_EQ(log->named("samplePlay3D").size(), c.effects ? 6u : 0u);
     EXPECT_EQ(engines[1].voice(2) != 0, c.effects);

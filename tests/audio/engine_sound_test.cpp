@@ -14,8 +14,8 @@ namespace audio {
 namespace {
 
 using maths::Vec3;
-using audiotest::FakeAudioBackend;
-using audiotest::FakeAudioLog;
+using testsupport::FakeAudioBackend;
+using testsupport::FakeAudioLog;
 
 TEST(EngineMix, FadeAndMapRangeTable) {
   struct FadeCase {

@@ -11,7 +11,7 @@
 
 #include "audio/audio_backend.h"
 
-namespace audiotest {
+namespace testsupport {
 
 using audio::Handle;
 
@@ -133,4 +133,4 @@ class FakeAudioBackend final : public audio::AudioBackend {
   std::map<Handle, int> channelRates_;
 };
 
-}  // namespace audiotest
+}  // namespace testsupport

@@ -67,10 +67,10 @@ void writeReport(const std::string& dir, const std::map<std::string, long>& valu
 
 // The content archive of a scene: three engine loops and the music.
 void writeSoundArchive(const std::string& path) {
-  const auto engine = audiotest::encodeOggVorbis(
-      audiotest::sine(kEngineTone, 0.8, 0.5, kRate, 1), 1, kRate);
-  const auto music = audiotest::encodeOggVorbis(
-      audiotest::sine(kMusicTone, 0.3, 0.5, kRate, 2), 2, kRate);
+  const auto engine = testsupport::encodeOggVorbis(
+      testsupport::sine(kEngineTone, 0.8, 0.5, kRate, 1), 1, kRate);
+  const auto music = testsupport::encodeOggVorbis(
+      testsupport::sine(kMusicTone, 0.3, 0.5, kRate, 2), 2, kRate);
   data::RarWriteOptions options;
   options.store = true;
   if (!data::writeRarArchive(path, {{"low.ogg", engine}, {"med.ogg", engine},
@@ -136,8 +136,8 @@ std::map<std::string, long> playSaverScene(const std::string& dir, bool music,
 std::map<std::string, long> playDopplerScene() {
   audioSystem().bind(0);
   AudioBackend& out = audioSystem().backend();
-  const auto tone = audiotest::encodeOggVorbis(
-      audiotest::sine(kDopplerTone, 0.8, 0.5, kRate, 1), 1, kRate);
+  const auto tone = testsupport::encodeOggVorbis(
+      testsupport::sine(kDopplerTone, 0.8, 0.5, kRate, 1), 1, kRate);
   out.setVolume(0);
   const Handle sample = out.sampleLoad(tone.data(), 0, static_cast<std::uint32_t>(tone.size()), 1,
                                        kSampleLoop | kSample3D);
@@ -199,13 +199,15 @@ class SceneEnvironment : public ::testing::Environment {
 // ------------------------------------------------------------ the tests' side
 
 struct SceneRun {
+  SceneRun() = default;
+  SceneRun(const char* scene) : name(scene) {}
   std::string name;
   std::string dir;
   bool withDevice = true;
   pid_t pid = 0;
   int status = -1;
   std::map<std::string, long> report;
-  audiotest::Wave wave;
+  testsupport::Wave wave;
 };
 
 // Starts every scene in its own process, each with an OpenAL configuration
@@ -268,7 +270,7 @@ void runScenes(std::vector<SceneRun>& runs) {
     }
     if (run.withDevice) {
       std::string error;
-      ASSERT_TRUE(audiotest::readWave(run.dir + "/out.wav", run.wave, error)) << error;
+      ASSERT_TRUE(testsupport::readWave(run.dir + "/out.wav", run.wave, error)) << error;
       ASSERT_EQ(run.wave.rate, kRate);
       ASSERT_EQ(run.wave.channels, 2);
     }
@@ -286,8 +288,8 @@ void removeScenes(const std::vector<SceneRun>& runs) {
 }
 
 // The stretches where the output was not muted.
-std::vector<audiotest::Span> stagesOf(const audiotest::Wave& wave) {
-  return audiotest::loudSpans(wave, 0.003f, 0.6 * kStageSeconds);
+std::vector<testsupport::Span> stagesOf(const testsupport::Wave& wave) {
+  return testsupport::loudSpans(wave, 0.003f, 0.6 * kStageSeconds);
 }
 
 double engineTone(int rate) { return kEngineTone * rate / kRate; }
@@ -303,18 +305,18 @@ TEST(OpenAlRender, EnginePitchRisesWithSpeedAndMusicFollowsTheSetting) {
   EXPECT_EQ(side.report.at("musicSample"), 0);
 
   // Rising speed: the loudest voice is a faster-played one each time.
-  const std::vector<audiotest::Span> stages = stagesOf(rising.wave);
+  const std::vector<testsupport::Span> stages = stagesOf(rising.wave);
   ASSERT_EQ(stages.size(), 3u);
   const int rates[] = {43734, 59100, 94100};
   double previous = 0.0;
   for (std::size_t i = 0; i < stages.size(); ++i) {
-    const audiotest::Span middle = stages[i].middle(0.6);
-    const double frequency = audiotest::dominantFrequency(rising.wave, middle, 100, 700);
-    const double level = audiotest::rms(rising.wave, middle);
-    const double music = audiotest::powerShareNear(rising.wave, middle, kMusicTone, 30);
+    const testsupport::Span middle = stages[i].middle(0.6);
+    const double frequency = testsupport::dominantFrequency(rising.wave, middle, 100, 700);
+    const double level = testsupport::rms(rising.wave, middle);
+    const double music = testsupport::powerShareNear(rising.wave, middle, kMusicTone, 30);
     std::printf("rising stage %zu: engine %.1f Hz (expected %.1f), level %.1f dBFS, "
                 "music share %.3f\n",
-                i, frequency, engineTone(rates[i]), audiotest::decibels(level), music);
+                i, frequency, engineTone(rates[i]), testsupport::decibels(level), music);
     EXPECT_NEAR(frequency, engineTone(rates[i]), 0.015 * engineTone(rates[i])) << "stage " << i;
     EXPECT_GT(frequency, previous * 1.2) << "stage " << i;
     EXPECT_GT(level, 0.02) << "stage " << i;
@@ -324,21 +326,24 @@ TEST(OpenAlRender, EnginePitchRisesWithSpeedAndMusicFollowsTheSetting) {
 
   // Without music: the engine alone; ahead it is centred, to the right it
   // is louder on the right.
-  const std::vector<audiotest::Span> sideStages = stagesOf(side.wave);
+  const std::vector<testsupport::Span> sideStages = stagesOf(side.wave);
   ASSERT_EQ(sideStages.size(), 2u);
   for (std::size_t i = 0; i < sideStages.size(); ++i) {
-    const audiotest::Span middle = sideStages[i].middle(0.6);
-    const double music = audiotest::powerShareNear(side.wave, middle, kMusicTone, 30);
-    const double frequency = audiotest::dominantFrequency(side.wave, middle, 100, 700);
-    const double left = audiotest::rms(side.wave, middle, 0);
-    const double right = audiotest::rms(side.wave, middle, 1);
+    const testsupport::Span middle = sideStages[i].middle(0.6);
+    const double music = testsupport::powerShareNear(side.wave, middle, kMusicTone, 30);
+    const double frequency = testsupport::dominantFrequency(side.wave, middle, 100, 700);
+    const double left = testsupport::rms(side.wave, middle, 0);
+    const double right = testsupport::rms(side.wave, middle, 1);
     std::printf("side stage %zu: engine %.1f Hz, left %.1f dBFS, right %.1f dBFS, "
                 "music share %.5f\n",
-                i, frequency, audiotest::decibels(left), audiotest::decibels(right), music);
+                i, frequency, testsupport::decibels(left), testsupport::decibels(right), music);
     EXPECT_LT(music, 0.01) << "stage " << i;
     EXPECT_NEAR(frequency, engineTone(94100), 0.015 * engineTone(94100)) << "stage " << i;
-    if (i == 0) EXPECT_NEAR(right / left, 1.0, 0.1);
-    if (i == 1) EXPECT_GT(right, 2.0 * left);
+    if (i == 0) {
+      EXPECT_NEAR(right / left, 1.0, 0.1);
+    } else {
+      EXPECT_GT(right, 2.0 * left);
+    }
   }
   removeScenes(runs);
 }
@@ -347,14 +352,14 @@ TEST(OpenAlRender, DopplerRaisesApproachingAndLowersRecedingVoices) {
   std::vector<SceneRun> runs = {{"doppler"}};
   runScenes(runs);
   if (HasFatalFailure()) return removeScenes(runs);
-  const std::vector<audiotest::Span> stages = stagesOf(runs[0].wave);
+  const std::vector<testsupport::Span> stages = stagesOf(runs[0].wave);
   ASSERT_EQ(stages.size(), 3u);
   // f' = f × c / (c ∓ v) with c = 343.3 m/s and v = 70 m/s.
   const double expected[] = {kDopplerTone, kDopplerTone * 343.3 / (343.3 - 70.0),
                              kDopplerTone * 343.3 / (343.3 + 70.0)};
   for (std::size_t i = 0; i < stages.size(); ++i) {
     const double frequency =
-        audiotest::dominantFrequency(runs[0].wave, stages[i].middle(0.6), 200, 800);
+        testsupport::dominantFrequency(runs[0].wave, stages[i].middle(0.6), 200, 800);
     std::printf("doppler stage %zu: %.1f Hz (expected %.1f)\n", i, frequency, expected[i]);
     EXPECT_NEAR(frequency, expected[i], 0.015 * expected[i]) << "stage " << i;
   }

@@ -12,8 +12,8 @@ namespace audio {
 namespace {
 
 // The decoded samples as a one-channel wave for measuring.
-audiotest::Wave asWave(const PcmSound& sound) {
-  audiotest::Wave wave;
+testsupport::Wave asWave(const PcmSound& sound) {
+  testsupport::Wave wave;
   wave.rate = sound.rate;
   wave.channels = sound.channels;
   for (std::int16_t v : sound.samples) wave.samples.push_back(v / 32768.0f);
@@ -28,8 +28,8 @@ TEST(VorbisDecoder, DecodesRateLengthAndPitch) {
   const Case cases[] = {{44100, 1, 200.0, 0.5}, {22050, 2, 441.0, 0.2}};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.rate << " Hz, " << c.channels << " channels");
-    const auto bytes = audiotest::encodeOggVorbis(
-        audiotest::sine(c.frequency, 0.5, c.seconds, c.rate, c.channels), c.channels, c.rate);
+    const auto bytes = testsupport::encodeOggVorbis(
+        testsupport::sine(c.frequency, 0.5, c.seconds, c.rate, c.channels), c.channels, c.rate);
     PcmSound sound;
     ASSERT_TRUE(decodeVorbis(bytes.data(), bytes.size(), sound));
     EXPECT_EQ(sound.rate, c.rate);
@@ -37,11 +37,11 @@ TEST(VorbisDecoder, DecodesRateLengthAndPitch) {
     const std::size_t frames = std::size_t(std::lround(c.seconds * c.rate));
     EXPECT_EQ(sound.samples.size(), frames * c.channels);
 
-    const audiotest::Wave wave = asWave(sound);
-    const audiotest::Span all{0, wave.frames()};
-    EXPECT_NEAR(audiotest::dominantFrequency(wave, all, c.frequency / 2, c.frequency * 2),
+    const testsupport::Wave wave = asWave(sound);
+    const testsupport::Span all{0, wave.frames()};
+    EXPECT_NEAR(testsupport::dominantFrequency(wave, all, c.frequency / 2, c.frequency * 2),
                 c.frequency, 2.0);
-    EXPECT_NEAR(audiotest::rms(wave, all.middle(0.8)), 0.5 / std::sqrt(2.0), 0.03);
+    EXPECT_NEAR(testsupport::rms(wave, all.middle(0.8)), 0.5 / std::sqrt(2.0), 0.03);
   }
 }
 
@@ -56,7 +56,7 @@ TEST(VorbisDecoder, MixesStereoToMono) {
 }
 
 TEST(VorbisDecoder, RefusesBytesThatAreNoSound) {
-  const auto good = audiotest::encodeOggVorbis(audiotest::sine(300, 0.5, 0.1, 22050, 1), 1, 22050);
+  const auto good = testsupport::encodeOggVorbis(testsupport::sine(300, 0.5, 0.1, 22050, 1), 1, 22050);
   const std::vector<std::uint8_t> truncated(good.begin(), good.begin() + 40);
   std::vector<std::uint8_t> noise(600);
   for (std::size_t i = 0; i < noise.size(); ++i) noise[i] = std::uint8_t(i * 37 + 11);

@@ -13,8 +13,8 @@ namespace content {
 namespace {
 
 using maths::Vec3;
-using testing_support::circlePoints;
-using testing_support::racingLineBytes;
+using testsupport::circlePoints;
+using testsupport::racingLineBytes;
 
 void expectVec(const Vec3& actual, const Vec3& expected, float tolerance) {
   EXPECT_NEAR(actual.x, expected.x, tolerance);

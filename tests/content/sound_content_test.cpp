@@ -17,8 +17,8 @@
 
 namespace {
 
-using audiotest::Span;
-using audiotest::Wave;
+using testsupport::Span;
+using testsupport::Wave;
 
 struct Memory {
   const std::vector<std::uint8_t>* bytes;
@@ -97,8 +97,8 @@ void expectSeamless(const Wave& w, const std::string& name) {
     EXPECT_LE(std::fabs(sampleAt(w, 0, c)), usual) << name << " channel " << c << " starts at " << sampleAt(w, 0, c);
     // Not seamless by being silent there.
     const Span end{n - 4096, n}, start{0, 4096};
-    EXPECT_GT(audiotest::rms(w, end, c), 0.02) << name;
-    EXPECT_GT(audiotest::rms(w, start, c), 0.02) << name;
+    EXPECT_GT(testsupport::rms(w, end, c), 0.02) << name;
+    EXPECT_GT(testsupport::rms(w, start, c), 0.02) << name;
   }
 }
 
@@ -121,14 +121,14 @@ TEST(SoundContent, EngineLoopsRiseInPitchFromLowToMaxAndAreRough) {
     Wave w;
     ASSERT_TRUE(decode(name, w)) << name;
     const Span middle{w.frames() / 2 - 4096, w.frames() / 2 + 4096};
-    const double dominant = audiotest::dominantFrequency(w, middle, 100.0, 1500.0);
+    const double dominant = testsupport::dominantFrequency(w, middle, 100.0, 1500.0);
     EXPECT_GT(dominant, previous * 1.2) << name << " dominant " << dominant << " Hz after " << previous << " Hz";
     previous = dominant;
     // Harmonics, roughness and noise: the dominant line holds well under
     // all of the power, unlike a plain tone.
-    EXPECT_LT(audiotest::powerShareNear(w, middle, dominant, 10.0), 0.6) << name;
+    EXPECT_LT(testsupport::powerShareNear(w, middle, dominant, 10.0), 0.6) << name;
     // And there is more than one line: the second harmonic is present.
-    EXPECT_GT(audiotest::powerShareNear(w, middle, 2 * dominant, 10.0), 0.01) << name;
+    EXPECT_GT(testsupport::powerShareNear(w, middle, 2 * dominant, 10.0), 0.01) << name;
   }
 }
 
@@ -143,7 +143,7 @@ TEST(SoundContent, MusicIsAStereoLoopOfOneToTwoMinutesWithoutSilenceOrClick) {
   // Every two-second stretch carries sound.
   const size_t window = static_cast<size_t>(2 * w.rate);
   for (size_t begin = 0; begin + window <= w.frames(); begin += window)
-    EXPECT_GT(audiotest::rms(w, Span{begin, begin + window}), 0.03) << "quiet at " << begin / w.rate << " s";
+    EXPECT_GT(testsupport::rms(w, Span{begin, begin + window}), 0.03) << "quiet at " << begin / w.rate << " s";
   expectSeamless(w, "music.ogg");
 }
 

@@ -219,8 +219,12 @@ TEST(RarArchive, DamagedHeadersAndDataFail) {
       std::vector<std::uint8_t> archive = good;
       archive[data + at] ^= flip;
       const RarStatus status = extractFrom(archive, "a.txt", got);
-      if (at <= 20) EXPECT_NE(status, RarStatus::Ok) << "byte " << at << " ^ " << int(flip);
-      if (status == RarStatus::Ok) EXPECT_EQ(got, text) << "byte " << at << " ^ " << int(flip);
+      if (at <= 20) {
+        EXPECT_NE(status, RarStatus::Ok) << "byte " << at << " ^ " << int(flip);
+      }
+      if (status == RarStatus::Ok) {
+        EXPECT_EQ(got, text) << "byte " << at << " ^ " << int(flip);
+      }
     }
   }
 }

@@ -57,7 +57,9 @@ RarDecodeStats checkAgainstReference(const std::vector<RarMemberInput>& members,
   // unar does not look for a member's tables behind the member before.
   const bool unarReads = !options.tablesBehindPreviousMember;
   const std::string unarFolder = dir.path() + "/unar";
-  if (unarReads) EXPECT_EQ(unarExtract(archive, unarFolder), 0) << label << ": unar failed (is Debian's unar installed?)";
+  if (unarReads) {
+    EXPECT_EQ(unarExtract(archive, unarFolder), 0) << label << ": unar failed (is Debian's unar installed?)";
+  }
   for (const RarMemberInput& member : members) {
     if (!unarReads) break;
     EXPECT_TRUE(readWholeFile(unarFolder + "/" + hostPath(member.name)) == member.bytes)

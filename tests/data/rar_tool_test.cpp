@@ -147,7 +147,9 @@ TEST_F(RarTool, FailuresAndUsage) {
     const std::string label = c.args.empty() ? "(none)" : c.args[0] + " " + (c.args.size() > 1 ? c.args.back() : "");
     EXPECT_EQ(result.status, c.status) << label;
     EXPECT_NE(result.err.find(c.message), std::string::npos) << label << ": " << result.err;
-    if (c.status == 1) EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << label << result.err;
+    if (c.status == 1) {
+      EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << label << result.err;
+    }
   }
 }
 

@@ -140,7 +140,7 @@ TEST_F(Entry, ScreenSaverSpellingsOfTheWindowOptions) {
 }
 
 TEST_F(Entry, MalformedWindowAndFrameTimeValuesAreRejected) {
-  for (const std::vector<std::string> bad : std::vector<std::vector<std::string>>{
+  for (const std::vector<std::string>& bad : std::vector<std::vector<std::string>>{
            {"--window", "640x"}, {"--window", "640"}, {"-window-id", " -1"}, {"-window-id", "-1"},
            {"-window-id", "0x100000000"}, {"--fixed-dt", "0.3"}, {"--fixed-dt", "3600"}}) {
     std::vector<std::string> argv{"veltrano"};
@@ -180,7 +180,7 @@ TEST_F(Entry, FailuresBeforeAnyJobEndWithOneLineAndStatusOne) {
   // The dialog and the preview go on without a data folder (their pictures
   // stay blank); a host window that exists is used.
   SetUp();
-  for (const std::vector<std::string> argv : std::vector<std::vector<std::string>>{
+  for (const std::vector<std::string>& argv : std::vector<std::vector<std::string>>{
            {"veltrano", "--data", "missing", "/c"}, {"veltrano", "-window-id", "0x1a00003"}}) {
     ran_.clear();
     EXPECT_EQ(runEntry(argv, jobs_), 0) << argv[1];

@@ -12,6 +12,7 @@
 #include "fake_platform.h"
 #include "support/temp_folder.h"
 #include "shell/settings.h"
+#include "support/file_text.h"
 
 namespace shell {
 namespace {
@@ -34,12 +35,7 @@ class SettingsStore : public ::testing::Test {
     fs::create_directories(folder_ + "/Korvessa");
     std::ofstream(settingsFilePath(), std::ios::binary) << text;
   }
-  std::string readFile() {
-    std::ifstream in(settingsFilePath(), std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-  }
+  std::string readFile() { return testsupport::fileText(settingsFilePath()); }
 
   std::string folder_;
 };

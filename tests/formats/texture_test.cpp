@@ -145,10 +145,16 @@ TEST_F(TextureGl, CubeMapFacesTakeTheirPicturesWithPlusYFromBottom) {
     members.push_back({std::string("textures\\box") + suffixes[i], fixtures::solidJpeg(4, 4, level, 0, 0)});
   }
   fixtures::TestArchive archive("texture_cube", members);
+  // Loading creates the texture and changes no drawing state.
+  glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
   CubeMap cube;
   cube.loadFaces("box");
   ASSERT_NE(cube.id, 0u);
   EXPECT_FALSE(glIsEnabled(GL_TEXTURE_CUBE_MAP));
+  GLint mode = 0;
+  glGetTexEnviv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, &mode);
+  EXPECT_EQ(mode, GL_REPLACE);
+  glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
   cube.bind();
   for (int i = 0; i < 6; ++i) {
     std::vector<std::uint8_t> face(4 * 4 * 4);

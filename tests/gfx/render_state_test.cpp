@@ -1,10 +1,12 @@
 #include "gfx/render_state.h"
 
 #include <GL/gl.h>
+#include <GL/glext.h>
 #include <gtest/gtest.h>
 
 #include <array>
 #include <functional>
+#include <vector>
 
 #include "gfx/gl_extensions.h"
 #include "support/gl_test_context.h"
@@ -114,6 +116,135 @@ TEST_F(RenderState, ColoursAndMaterial) {
   glGetMaterialfv(GL_FRONT, GL_SHININESS, &shininess);
   EXPECT_EQ(std::vector<GLfloat>(specular, specular + 4), (std::vector<GLfloat>{0.5f, 0.25f, 0.125f, 1}));
   EXPECT_EQ(shininess, 32);
+}
+
+TEST_F(RenderState, MaterialLightsAndViewport) {
+  const Material material = {{1, 0.5f, 0.25f, 1}, {0.1f, 0.2f, 0.3f, 0}, {0.009f, 0.009f, 0.001f, 1}, 56.5f};
+  setMaterial(material);
+  for (GLenum face : {GL_FRONT, GL_BACK}) {
+    GLfloat diffuse[4], ambient[4], specular[4], shininess = 0;
+    glGetMaterialfv(face, GL_DIFFUSE, diffuse);
+    glGetMaterialfv(face, GL_AMBIENT, ambient);
+    glGetMaterialfv(face, GL_SPECULAR, specular);
+    glGetMaterialfv(face, GL_SHININESS, &shininess);
+    EXPECT_EQ(std::vector<GLfloat>(diffuse, diffuse + 4), (std::vector<GLfloat>{1, 0.5f, 0.25f, 1})) << face;
+    EXPECT_EQ(std::vector<GLfloat>(ambient, ambient + 4), (std::vector<GLfloat>{0.1f, 0.2f, 0.3f, 0})) << face;
+    EXPECT_EQ(std::vector<GLfloat>(specular, specular + 4), (std::vector<GLfloat>{0.009f, 0.009f, 0.001f, 1}))
+        << face;
+    EXPECT_EQ(shininess, 56.5f) << face;
+  }
+
+  // The light's position and direction go through the model-view matrix.
+  glTranslatef(1, 2, 3);
+  placeSpotLight(1, {10, 20, 30}, {0, 0, -1});
+  glLoadIdentity();
+  GLfloat position[4], direction[3];
+  glGetLightfv(GL_LIGHT1, GL_POSITION, position);
+  glGetLightfv(GL_LIGHT1, GL_SPOT_DIRECTION, direction);
+  EXPECT_EQ(std::vector<GLfloat>(position, position + 4), (std::vector<GLfloat>{11, 22, 33, 1}));
+  EXPECT_EQ(std::vector<GLfloat>(direction, direction + 3), (std::vector<GLfloat>{0, 0, -1}));
+  for (int light : {0, 1}) {
+    setLight(light, true);
+    EXPECT_TRUE(glIsEnabled(GL_LIGHT0 + light)) << light;
+    setLight(light, false);
+    EXPECT_FALSE(glIsEnabled(GL_LIGHT0 + light)) << light;
+  }
+  setAmbientLight(0.2f);
+  GLfloat ambient[4];
+  glGetFloatv(GL_LIGHT_MODEL_AMBIENT, ambient);
+  EXPECT_EQ(std::vector<GLfloat>(ambient, ambient + 4), (std::vector<GLfloat>{0.2f, 0.2f, 0.2f, 1}));
+  setAmbientLight(0);
+
+  setViewport(3, 4, 50, 60);
+  GLint viewport[4];
+  glGetIntegerv(GL_VIEWPORT, viewport);
+  EXPECT_EQ(std::vector<GLint>(viewport, viewport + 4), (std::vector<GLint>{3, 4, 50, 60}));
+}
+
+TEST_F(RenderState, PerspectiveAndLookAt) {
+  selectMatrix(MatrixStack::Projection);
+  translate({1, 2, 3});  // replaced, not multiplied
+  selectMatrix(MatrixStack::ModelView);
+  loadPerspective(90, 2, 1, 3);
+  EXPECT_EQ(integer(GL_MATRIX_MODE), GL_PROJECTION);
+  // Cotangent of 45 degrees over the aspect, and the near and far planes
+  // at depth −1 and +1.
+  expectMatrix(current(GL_PROJECTION_MATRIX), {0.5f, 0, 0, 0, 0, 1, 0, 0, 0, 0, -2, -1, 0, 0, -3, 0});
+  selectMatrix(MatrixStack::ModelView);
+
+  // From (0, 5, 0) toward the origin with +Z up: world −Y is the view
+  // direction (eye −Z), +Z is eye +Y and +X eye −X; multiplied onto what
+  // the matrix held.
+  translate({1, 0, 0});
+  lookAt({0, 5, 0}, {0, 0, 0}, {0, 0, 1});
+  expectMatrix(current(GL_MODELVIEW_MATRIX), {-1, 0, 0, 0, 0, 0, 1, 0, 0, 1, 0, 0, 1, 0, -5, 1});
+}
+
+TEST_F(RenderState, TextureCreation) {
+  struct Case {
+    PixelLayout layout;
+    std::vector<std::uint8_t> firstPixel;
+    std::array<int, 4> readBack;  // R, G, B, A (grey reads back as R only)
+    GLint components;
+  };
+  const Case cases[] = {
+      {PixelLayout::Rgb, {10, 20, 30}, {10, 20, 30, 255}, 3},
+      {PixelLayout::Bgr, {10, 20, 30}, {30, 20, 10, 255}, 3},
+      {PixelLayout::Rgba, {10, 20, 30, 40}, {10, 20, 30, 40}, 4},
+      {PixelLayout::Bgra, {10, 20, 30, 40}, {30, 20, 10, 40}, 4},
+      {PixelLayout::Grey, {90}, {90, 0, 0, 255}, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.components);
+    // A 3 × 2 picture: rows of an odd number of bytes, tightly packed.
+    std::vector<std::uint8_t> pixels;
+    for (int i = 0; i < 6; ++i) pixels.insert(pixels.end(), c.firstPixel.begin(), c.firstPixel.end());
+    for (MinFilter filter : {MinFilter::Trilinear, MinFilter::Linear}) {
+      const std::uint32_t name = createMipmappedTexture(c.layout, 3, 2, pixels.data(), filter);
+      ASSERT_NE(name, 0u);
+      EXPECT_EQ(integer(GL_TEXTURE_BINDING_2D), static_cast<GLint>(name)) << "left bound";
+      std::vector<std::uint8_t> texels(4 * 4 * 2);  // mipmaps are built from a power-of-two size
+      glPixelStorei(GL_PACK_ALIGNMENT, 1);
+      glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
+      for (int i = 0; i < 4; ++i) EXPECT_NEAR(texels[i], c.readBack[i], 1) << "component " << i;
+      GLint components = 0, minFilter = 0, magFilter = 0, levelOneWidth = 0;
+      glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_INTERNAL_FORMAT, &components);
+      glGetTexLevelParameteriv(GL_TEXTURE_2D, 1, GL_TEXTURE_WIDTH, &levelOneWidth);
+      glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, &minFilter);
+      glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, &magFilter);
+      EXPECT_EQ(components, c.components);
+      EXPECT_GT(levelOneWidth, 0) << "mipmaps were built";
+      EXPECT_EQ(minFilter, filter == MinFilter::Trilinear ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
+      EXPECT_EQ(magFilter, GL_LINEAR);
+      GLuint id = name;
+      glDeleteTextures(1, &id);
+    }
+  }
+
+  std::vector<std::uint8_t> faces[6];
+  const std::uint8_t* pixels[6];
+  for (int k = 0; k < 6; ++k) {
+    faces[k].assign(2 * 2 * 3, static_cast<std::uint8_t>(30 * (k + 1)));
+    pixels[k] = faces[k].data();
+  }
+  const std::uint32_t cube = createCubeMap(2, pixels);
+  EXPECT_EQ(integer(GL_TEXTURE_BINDING_CUBE_MAP), static_cast<GLint>(cube)) << "left bound";
+  for (int k = 0; k < 6; ++k) {
+    std::vector<std::uint8_t> face(2 * 2 * 4);
+    glGetTexImage(GL_TEXTURE_CUBE_MAP_POSITIVE_X + k, 0, GL_RGBA, GL_UNSIGNED_BYTE, face.data());
+    EXPECT_EQ(face[0], 30 * (k + 1)) << "face " << k;
+  }
+  GLint wrap = 0, generate = 0;
+  glGetTexParameteriv(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_WRAP_R, &wrap);
+  glGetTexParameteriv(GL_TEXTURE_CUBE_MAP, GL_GENERATE_MIPMAP_SGIS, &generate);
+  EXPECT_EQ(wrap, GL_REPEAT);
+  EXPECT_EQ(generate, GL_TRUE);
+  EXPECT_FALSE(glIsEnabled(GL_TEXTURE_CUBE_MAP)) << "creating is not enabling";
+  bindCubeMap(0);
+  EXPECT_EQ(integer(GL_TEXTURE_BINDING_CUBE_MAP), 0);
+  GLuint id = cube;
+  glDeleteTextures(1, &id);
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
 TEST_F(RenderState, SelectMatrixChoosesEachStack) {

@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+#include "support/file_text.h"
+
 extern char** environ;
 
 namespace installtest {
@@ -29,12 +31,7 @@ inline std::string makeTempFolder(const char* stem) {
   return made ? made : "";
 }
 
-inline std::string readFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+using testsupport::fileText;
 
 // The process environment with `overrides` ("NAME=value") put in place.
 inline std::vector<std::string> environmentWith(const std::vector<std::string>& overrides) {
@@ -102,8 +99,8 @@ inline Finished run(const std::vector<std::string>& argv, const std::string& out
   const Started s = start(argv, outputFolder, envOverrides, cwd);
   Finished f;
   f.status = waitFor(s.pid);
-  f.out = readFile(s.outPath);
-  f.err = readFile(s.errPath);
+  f.out = fileText(s.outPath);
+  f.err = fileText(s.errPath);
   return f;
 }
 

@@ -147,7 +147,7 @@ bool mentions(const std::string& text, const std::string& word) {
 }
 
 TEST_F(Installed, TheManualNamesEveryOptionOfHelpAndEverySetting) {
-  const std::string manual = plainManual(readFile(tree_->path("share/man/man6/veltrano.6")));
+  const std::string manual = plainManual(fileText(tree_->path("share/man/man6/veltrano.6")));
   ASSERT_EQ(manual.rfind(".TH VELTRANO 6 ", 0), 0u);
 
   const Finished help = run({tree_->path("bin/veltrano"), "--help"}, tree_->scratch());
@@ -170,7 +170,7 @@ TEST_F(Installed, TheManualNamesEveryOptionOfHelpAndEverySetting) {
   const std::string saved = before ? before : "";
   setenv("XDG_CONFIG_HOME", config.c_str(), 1);
   const bool wrote = shell::saveSettings();
-  const std::string file = readFile(shell::settingsFilePath());
+  const std::string file = fileText(shell::settingsFilePath());
   if (before) setenv("XDG_CONFIG_HOME", saved.c_str(), 1); else unsetenv("XDG_CONFIG_HOME");
   ASSERT_TRUE(wrote);
   std::istringstream settingLines(file + "Path=\n");

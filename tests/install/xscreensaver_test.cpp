@@ -129,7 +129,7 @@ bool parseForm(const std::string& xml, Form& form, std::string& error) {
 Form sourceForm() {
   Form form;
   std::string error;
-  EXPECT_TRUE(parseForm(readFile(std::string(VELTRANO_SOURCE_DIR) + "/packaging/veltrano.xml"), form, error))
+  EXPECT_TRUE(parseForm(fileText(std::string(VELTRANO_SOURCE_DIR) + "/packaging/veltrano.xml"), form, error))
       << error;
   return form;
 }
@@ -162,8 +162,12 @@ TEST(XscreensaverForm, IsWellFormedAndDescribesTheInstalledHack) {
   std::map<std::string, int> defaults;
   for (const Choice& c : form.choices) {
     defaults[c.control] += c.isDefault;
-    if (c.isDefault) EXPECT_TRUE(c.args.empty()) << c.control;
-    if (!c.isDefault) EXPECT_FALSE(c.args.empty()) << c.control;
+    if (c.isDefault) {
+      EXPECT_TRUE(c.args.empty()) << c.control;
+    }
+    if (!c.isDefault) {
+      EXPECT_FALSE(c.args.empty()) << c.control;
+    }
   }
   for (const auto& [control, count] : defaults) EXPECT_EQ(count, 1) << control;
   for (const char* wanted : {"showfps", "clock", "sound", "music", "volume", "vsync"}) {
@@ -241,7 +245,7 @@ std::unique_ptr<InstalledTree> XscreensaverHack::tree_;
 TEST_F(XscreensaverHack, AcceptsEveryArgumentTheFormCanGive) {
   Form form;
   std::string error;
-  ASSERT_TRUE(parseForm(readFile(tree_->path("share/xscreensaver/config/veltrano.xml")), form, error)) << error;
+  ASSERT_TRUE(parseForm(fileText(tree_->path("share/xscreensaver/config/veltrano.xml")), form, error)) << error;
   for (const Choice& c : form.choices) {
     if (c.isDefault) continue;
     std::vector<std::string> argv = {hack_, form.command};
@@ -323,9 +327,9 @@ TEST_F(XscreensaverHack, DrawsIntoTheDaemonsWindowAndEndsCleanlyOnSigterm) {
   if (!exitedEarly) kill(hack.pid, SIGTERM);
   const int status = exitedEarly ? -1 : waitFor(hack.pid);
 
-  EXPECT_FALSE(exitedEarly) << readFile(hack.errPath);
+  EXPECT_FALSE(exitedEarly) << fileText(hack.errPath);
   EXPECT_TRUE(seen.showsTheRace()) << seen.colours << " colours, the commonest covering " << seen.dominantShare;
-  EXPECT_EQ(status, 0) << readFile(hack.errPath);
+  EXPECT_EQ(status, 0) << fileText(hack.errPath);
   // The window is the daemon's: the hack leaves it in place.
   XWindowAttributes attributes;
   g_xErrors = 0;

@@ -9,8 +9,8 @@
 namespace maths {
 namespace {
 
-using testing_support::lookAtMatrix;
-using testing_support::perspectiveMatrix;
+using testsupport::lookAtMatrix;
+using testsupport::perspectiveMatrix;
 
 void expectPlane(const float* plane, float a, float b, float c, float d, float tolerance) {
   EXPECT_NEAR(plane[0], a, tolerance);

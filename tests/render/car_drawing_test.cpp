@@ -7,6 +7,7 @@
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -19,6 +20,8 @@
 #include "data/rar_writer.h"
 #include "gfx/frustum_gl.h"
 #include "gfx/gl_extensions.h"
+#include "gfx/render_state.h"
+#include "gfx/scene_state.h"
 #include "support/gl_test_context.h"
 
 namespace render {
@@ -48,6 +51,11 @@ void resetCars() {
   r.tyreList = r.rimList = r.helmetList = 0;
   r.lightMap = LightMap();
   for (int k = 0; k < kBodyKindCount; ++k) r.bodies[k].list = r.shells[k].list = 0;
+  for (data::Texture* t : {&r.shadowTexture, &r.illumination, &r.tyreTexture, &r.rimTexture, &r.chrome,
+                           &r.specularLevel}) {
+    t->id = 0;
+  }
+  r.environment.id = 0;
 }
 
 class CarDrawing : public ::testing::Test {
@@ -57,18 +65,50 @@ class CarDrawing : public ::testing::Test {
     gfx::loadExtensions();
     ASSERT_TRUE(gfx::multitextureAvailable());
     resetCars();
-    // Looking down on the ground: world x to the right, y up the picture,
-    // 2 × 2 world units across the window.
+    lookDown();
+  }
+  // Looking down on the ground: world x to the right, y up the picture,
+  // 2 × 2 world units across the window.
+  static void lookDown() {
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
     glOrtho(-1, 1, -1, 1, -10, 10);
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
   }
+  // The lights, material tracking and light model of the saver's scene,
+  // still looking down on the ground.
+  static void lightLikeTheScene() {
+    gfx::initSceneState();
+    lookDown();
+    gfx::setSpecular({0, 0, 0});
+  }
   void TearDown() override {
     for (GLuint list : lists_) glDeleteLists(list, 1);
+    for (GLuint texture : textures_) glDeleteTextures(1, &texture);
     resetCars();
     testsupport::resetGlState();
+  }
+
+  // A texture of one colour, or (with `border`) of `border` with the
+  // middle 2 × 2 of its 4 × 4 texels `rgb`; bilinear, no mipmaps used.
+  std::uint32_t makeTexture(std::array<std::uint8_t, 3> rgb, const std::array<std::uint8_t, 3>* border = nullptr) {
+    std::vector<std::uint8_t> pixels;
+    for (int y = 0; y < 4; ++y) {
+      for (int x = 0; x < 4; ++x) {
+        const bool middle = x >= 1 && x <= 2 && y >= 1 && y <= 2;
+        const std::array<std::uint8_t, 3>& c = border && !middle ? *border : rgb;
+        pixels.insert(pixels.end(), c.begin(), c.end());
+      }
+    }
+    textures_.push_back(gfx::createMipmappedTexture(gfx::PixelLayout::Rgb, 4, 4, pixels.data(), gfx::MinFilter::Linear));
+    return textures_.back();
+  }
+  std::uint32_t makeCubeMap(std::uint8_t level) {
+    const std::vector<std::uint8_t> face(4 * 4 * 3, level);
+    const std::uint8_t* faces[6] = {face.data(), face.data(), face.data(), face.data(), face.data(), face.data()};
+    textures_.push_back(gfx::createCubeMap(4, faces));
+    return textures_.back();
   }
 
   GLuint makeQuad(float x0, float y0, float x1, float y1) {
@@ -94,6 +134,7 @@ class CarDrawing : public ::testing::Test {
 
  private:
   std::vector<GLuint> lists_;
+  std::vector<GLuint> textures_;
 };
 
 // Pixels that differ from black, split by whether they lie inside the
@@ -206,6 +247,105 @@ TEST_F(CarDrawing, LeavesTheDocumentedEndState) {
   glGetFloatv(GL_MODELVIEW_MATRIX, modelview);
   EXPECT_EQ(modelview[0], 1);
   EXPECT_EQ(modelview[12], 0) << "every push is popped";
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+// Only one part of car 0 has a mesh; the others draw nothing.
+enum class Part { Body, Shell, Tyre, Rim, Helmet };
+
+void keepOnly(Car& car, Part part) {
+  CarResources& r = carResources();
+  if (part != Part::Body) car.bodyList = 0;
+  if (part != Part::Shell) car.shellList = 0;
+  if (part != Part::Tyre) r.tyreList = 0;
+  if (part != Part::Rim) r.rimList = 0;
+  if (part != Part::Helmet) r.helmetList = 0;
+  car.shadowList = 0;
+}
+
+TEST_F(CarDrawing, TheChromeAndRimPassesWriteNoDepth) {
+  struct Case {
+    const char* part;
+    Part only;
+    bool writesDepth;
+  };
+  const Case cases[] = {
+      {"body", Part::Body, true},  {"chrome shell", Part::Shell, false}, {"tyre", Part::Tyre, true},
+      {"rim", Part::Rim, false},   {"helmet", Part::Helmet, true},
+  };
+  lightLikeTheScene();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.part);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    Car& car = dressCarZero();
+    car.visible = true;
+    keepOnly(car, c.only);
+    drawCars();
+    EXPECT_GT(changedPixels(0, 0).outside, 0) << "the part is drawn";
+    EXPECT_EQ(depthWrittenPixels() > 0, c.writesDepth);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+  }
+}
+
+TEST_F(CarDrawing, TheChromeShellIsAddedToWhatLiesBelow) {
+  // Additive: over a grey background the shell's pixels are exactly the
+  // grey brighter than over black (alpha blending would hide the
+  // background, a multiplying blend would scale it).
+  lightLikeTheScene();
+  CarResources& r = carResources();
+  r.environment.id = makeCubeMap(60);
+  r.illumination.id = makeTexture({255, 255, 255});
+  std::vector<std::uint8_t> over[2];
+  const float background[2] = {0, 0.2f};
+  for (int k = 0; k < 2; ++k) {
+    glClearColor(background[k], background[k], background[k], 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    Car& car = dressCarZero();
+    car.visible = true;
+    keepOnly(car, Part::Shell);
+    gfx::setSpecular({0, 0, 0});
+    drawCars();
+    over[k] = testsupport::readPixels(0, 0, kGlTestSize, kGlTestSize);
+  }
+  glClearColor(0, 0, 0, 1);
+  int shellPixels = 0;
+  for (std::size_t i = 0; i < over[0].size(); i += 4) {
+    if (over[0][i] == 0 && over[0][i + 1] == 0 && over[0][i + 2] == 0) continue;
+    ++shellPixels;
+    for (int c = 0; c < 3; ++c) ASSERT_NEAR(over[1][i + c] - over[0][i + c], 51, 2) << "pixel " << i / 4;
+  }
+  EXPECT_GT(shellPixels, 56 * 20) << "the shell reflects the environment";
+}
+
+TEST_F(CarDrawing, TheHelmetsChromeIsSphereMappedAndAdded) {
+  // The chrome picture is green in the middle and red at its border. The
+  // helmet mesh has no texture coordinates of its own (all 0, 0: red);
+  // sphere mapping a face that looks at the eye reads the middle (green).
+  // The painted helmet is black, so all colour comes from the chrome pass.
+  lightLikeTheScene();
+  CarResources& r = carResources();
+  const std::array<std::uint8_t, 3> red = {255, 0, 0};
+  r.chrome.id = makeTexture({0, 255, 0}, &red);
+  r.specularLevel.id = makeTexture({255, 255, 255});
+  Car& car = dressCarZero();
+  car.visible = true;
+  car.helmet.id = makeTexture({0, 0, 0});
+  car.centreLight = 0.5f;  // no specular highlight on the paint
+  keepOnly(car, Part::Helmet);
+  glTexCoord2f(0, 0);
+  glTranslatef(0, 0, -5);  // the eye looks at the helmet down −Z
+  drawCars();
+  const std::vector<std::uint8_t> pixels = testsupport::readPixels(0, 0, kGlTestSize, kGlTestSize);
+  int green = 0, other = 0;
+  for (std::size_t i = 0; i < pixels.size(); i += 4) {
+    if (pixels[i] == 0 && pixels[i + 1] == 0 && pixels[i + 2] == 0) continue;
+    const bool isGreen = pixels[i + 1] > 100 && pixels[i] < 20 && pixels[i + 2] < 20;
+    (isGreen ? green : other) += 1;
+  }
+  EXPECT_GT(green, 20);
+  EXPECT_EQ(other, 0);
+  EXPECT_FALSE(glIsEnabled(GL_TEXTURE_GEN_S)) << "sphere mapping is turned off again";
   EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 

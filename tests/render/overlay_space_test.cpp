@@ -30,7 +30,9 @@ TEST(OverlaySpace, GrowsInWidthForWideDrawablesAndInHeightForTallOnes) {
     EXPECT_NEAR(space.width, c.width, 1e-3) << c.w << "x" << c.h;
     EXPECT_NEAR(space.height, c.height, 1e-3) << c.w << "x" << c.h;
     // Units are square: the space has the drawable's proportions.
-    if (c.w > 0 && c.h > 0) EXPECT_NEAR(space.aspect(), double(c.w) / c.h, 1e-6) << c.w << "x" << c.h;
+    if (c.w > 0 && c.h > 0) {
+      EXPECT_NEAR(space.aspect(), double(c.w) / c.h, 1e-6) << c.w << "x" << c.h;
+    }
   }
   EXPECT_EQ(gfx::overlaySpaceFor(1024, 768).aspect(), 4.0 / 3.0);  // exactly the 4:3 projection
   const gfx::OverlaySpace wide = gfx::overlaySpaceFor(1600, 600);

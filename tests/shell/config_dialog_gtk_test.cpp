@@ -12,6 +12,7 @@
 #include <map>
 #include <memory>
 #include <sstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,7 @@
 #include "shell/resource_picture.h"
 #include "shell/settings.h"
 #include "shell/settings_store.h"
+#include "support/file_text.h"
 
 // After our headers: X11 defines macros such as None.
 #include <gdk/gdkx.h>
@@ -147,12 +149,7 @@ std::map<std::string, std::string> readSettingsFile() {
   return values;
 }
 
-std::string fileText(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  std::ostringstream text;
-  text << file.rdbuf();
-  return text.str();
-}
+using testsupport::fileText;
 
 GtkWindow* findToplevel(const char* title) {
   GtkWindow* found = nullptr;
@@ -163,6 +160,29 @@ GtkWindow* findToplevel(const char* title) {
   }
   g_list_free(windows);
   return found;
+}
+
+// Once a top-level window titled `title` is shown (while the main loop
+// runs, in a dialog's run or a box's), hands it to `look` and answers it with
+// `response`.
+void answerWhenShown(const char* title, int response, std::function<void(GtkWindow*)> look) {
+  struct Answer {
+    const char* title;
+    int response;
+    std::function<void(GtkWindow*)> look;
+  };
+  g_timeout_add(
+      20,
+      +[](gpointer data) -> gboolean {
+        Answer* answer = static_cast<Answer*>(data);
+        GtkWindow* window = findToplevel(answer->title);
+        if (!window || !gtk_widget_get_mapped(GTK_WIDGET(window))) return G_SOURCE_CONTINUE;
+        answer->look(window);
+        gtk_dialog_response(GTK_DIALOG(window), answer->response);
+        delete answer;
+        return G_SOURCE_REMOVE;
+      },
+      new Answer{title, response, std::move(look)});
 }
 
 // Every label's text inside `widget`, joined by newlines.
@@ -347,7 +367,9 @@ TEST_F(ConfigDialogGtk, SlidersFollowEveryWayOfMovingThem) {
       }
       const int after = static_cast<int>(gtk_range_get_value(slider));
       ASSERT_NE(before, after) << way.what << ": the event did not reach the slider";
-      if (way.by == By::Click) EXPECT_NEAR(after, 100 * way.where, 10) << "the slider jumps to the click";
+      if (way.by == By::Click) {
+        EXPECT_NEAR(after, 100 * way.where, 10) << "the slider jumps to the click";
+      }
       EXPECT_EQ(volume ? settings().Volume : settings().Gamma, after) << way.what;
       const std::string label =
           volume ? "Volume (" + std::to_string(after) + "%)" : "Brightness (" + std::to_string(after + 50) + "%)";
@@ -398,19 +420,11 @@ TEST_F(ConfigDialogGtk, AFailedSaveIsShownAndTheDialogStaysOpen) {
     bool transient = false;
   } seen;
   seen.owner = GTK_WINDOW(window_->dialog());
-  g_timeout_add(
-      20,
-      +[](gpointer data) -> gboolean {
-        Seen* seen = static_cast<Seen*>(data);
-        GtkWindow* box = findToplevel(kSaveFailureTitle);
-        if (!box) return G_SOURCE_CONTINUE;
-        seen->shown = true;
-        seen->transient = gtk_window_get_transient_for(box) == seen->owner;
-        collectLabels(GTK_WIDGET(box), seen->text);
-        gtk_dialog_response(GTK_DIALOG(box), GTK_RESPONSE_OK);
-        return G_SOURCE_REMOVE;
-      },
-      &seen);
+  answerWhenShown(kSaveFailureTitle, GTK_RESPONSE_OK, [&seen](GtkWindow* box) {
+    seen.shown = true;
+    seen.transient = gtk_window_get_transient_for(box) == seen.owner;
+    collectLabels(GTK_WIDGET(box), seen.text);
+  });
   testing::internal::CaptureStderr();
   gtk_button_clicked(c.ok);  // returns when the box is closed
   const std::string said = testing::internal::GetCapturedStderr();
@@ -483,19 +497,11 @@ TEST_F(ConfigDialogGtk, AboutBoxShowsTheProductAndClosesWithOk) {
     GtkWindow* owner = nullptr;
   } seen;
   seen.owner = GTK_WINDOW(window_->dialog());
-  g_timeout_add(
-      20,
-      +[](gpointer data) -> gboolean {
-        Seen* seen = static_cast<Seen*>(data);
-        GtkWindow* about = findToplevel(kAboutBoxTitle);
-        if (!about) return G_SOURCE_CONTINUE;
-        seen->shown = true;
-        seen->keptAbove = gtk_window_get_transient_for(about) == seen->owner && gtk_window_get_modal(about);
-        collectLabels(GTK_WIDGET(about), seen->text);
-        gtk_dialog_response(GTK_DIALOG(about), GTK_RESPONSE_OK);
-        return G_SOURCE_REMOVE;
-      },
-      &seen);
+  answerWhenShown(kAboutBoxTitle, GTK_RESPONSE_OK, [&seen](GtkWindow* about) {
+    seen.shown = true;
+    seen.keptAbove = gtk_window_get_transient_for(about) == seen.owner && gtk_window_get_modal(about);
+    collectLabels(GTK_WIDGET(about), seen.text);
+  });
   gtk_button_clicked(c.about);  // returns when the box is closed
   EXPECT_TRUE(seen.shown);
   EXPECT_TRUE(seen.keptAbove);
@@ -561,23 +567,14 @@ TEST_F(ConfigDialogGtk, RunConfigDialogStaysAboveItsParentAndSavesOnlyOnOk) {
     const Window hostId = GDK_WINDOW_XID(gtk_widget_get_window(host));
 
     struct Run {
-      int response;
       bool shown = false;
       Window transientFor = 0;
-    } run{response};
-    g_timeout_add(
-        20,
-        +[](gpointer data) -> gboolean {
-          Run* run = static_cast<Run*>(data);
-          GtkWindow* dialog = findToplevel("Veltrano Configuration");
-          if (!dialog || !gtk_widget_get_mapped(GTK_WIDGET(dialog))) return G_SOURCE_CONTINUE;
-          run->shown = true;
-          GdkWindow* window = gtk_widget_get_window(GTK_WIDGET(dialog));
-          XGetTransientForHint(GDK_WINDOW_XDISPLAY(window), GDK_WINDOW_XID(window), &run->transientFor);
-          gtk_dialog_response(GTK_DIALOG(dialog), run->response);
-          return G_SOURCE_REMOVE;
-        },
-        &run);
+    } run;
+    answerWhenShown("Veltrano Configuration", response, [&run](GtkWindow* dialog) {
+      run.shown = true;
+      GdkWindow* window = gtk_widget_get_window(GTK_WIDGET(dialog));
+      XGetTransientForHint(GDK_WINDOW_XDISPLAY(window), GDK_WINDOW_XID(window), &run.transientFor);
+    });
     runConfigDialog(static_cast<std::uint32_t>(hostId));
     gtk_widget_destroy(host);
     pump();

@@ -176,8 +176,11 @@ TEST(ConfigDialogModel, EachTickBoxFlipsItsOwnSettingOnly) {
     model.toggle(c.box);
     EXPECT_EQ(model.isTicked(c.box), !was);
     EXPECT_EQ(s.*(c.flag), was ? 0 : 1);
-    for (const Case& other : cases)
-      if (other.flag != c.flag) EXPECT_EQ(s.*(other.flag), before.*(other.flag));
+    for (const Case& other : cases) {
+      if (other.flag != c.flag) {
+        EXPECT_EQ(s.*(other.flag), before.*(other.flag));
+      }
+    }
     model.toggle(c.box);
     EXPECT_EQ(s.*(c.flag), before.*(c.flag));
   }

@@ -22,6 +22,7 @@
 
 #include "data/rar_member_index.h"
 #include "data/rar_source.h"
+#include "support/file_text.h"
 
 extern char** environ;
 
@@ -114,12 +115,7 @@ class DamagedContent : public ::testing::Test {
     }
     return found;
   }
-  std::string stderrText() const {
-    std::ifstream in(folder_ + "/stderr.txt");
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-  }
+  std::string stderrText() const { return testsupport::fileText(folder_ + "/stderr.txt"); }
 
   std::string folder_;
   std::string archive_;

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "anim/race.h"
+#include "support/file_text.h"
 
 // After the other headers: X11 defines macros such as None.
 #include <X11/Xlib.h>
@@ -82,12 +83,7 @@ class SaverRun : public ::testing::Test {
     for (std::string line; std::getline(in, line);) out.push_back(line);
     return out;
   }
-  std::string stderrText() const {
-    std::ifstream in(folder_ + "/stderr.txt");
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-  }
+  std::string stderrText() const { return testsupport::fileText(folder_ + "/stderr.txt"); }
 
   std::string folder_;
 };
@@ -269,7 +265,7 @@ TEST_F(SaverRun, SigtermEndsTheRunCleanly) {
 // Without a display every mode says so once and fails; none falls back to
 // a driver that shows nothing and runs forever.
 TEST_F(SaverRun, NoDisplayIsOneMessageAndStatusOneInEveryMode) {
-  for (const std::vector<std::string> args : std::vector<std::vector<std::string>>{
+  for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
            {"/s"}, {"/c"}, {"/p", "12"}, {"--window"}, {"-root"}}) {
     EXPECT_EQ(run(args, {"DISPLAY", "WAYLAND_DISPLAY"}), 1) << args[0];
     EXPECT_EQ(stderrText(), "veltrano: no display: DISPLAY is not set\n") << args[0];
@@ -366,7 +362,9 @@ TEST_F(SaverRun, AMessageBoxEndsWithItsProgram) {
     ASSERT_TRUE(waitUntil(boxShown)) << signalNumber << ": " << stderrText();
     kill(pid, signalNumber);
     const int status = wait(pid);
-    if (signalNumber != SIGKILL) EXPECT_EQ(status, 1) << signalNumber;
+    if (signalNumber != SIGKILL) {
+      EXPECT_EQ(status, 1) << signalNumber;
+    }
     EXPECT_TRUE(waitUntil([&] { return !boxShown(); })) << signalNumber << ": the box outlived its program";
     EXPECT_EQ(stderrText(), "veltrano: ERROR: Cannot creat window!\n");
   }

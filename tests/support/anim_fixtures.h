@@ -11,7 +11,7 @@
 #include "maths/vec3.h"
 #include "content/racing_line.h"
 
-namespace testing_support {
+namespace testsupport {
 
 inline void appendLittleEndian(std::vector<std::uint8_t>& bytes, float value) {
   std::uint32_t word;
@@ -71,4 +71,4 @@ inline maths::Matrix4 lookAtMatrix(const maths::Vec3& eye, const maths::Vec3& ce
           -maths::dot(s, eye), -maths::dot(u, eye), maths::dot(f, eye), 1};
 }
 
-}  // namespace testing_support
+}  // namespace testsupport

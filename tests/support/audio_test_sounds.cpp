@@ -9,7 +9,7 @@
 
 #include "ogg_vorbis_writer.h"
 
-namespace audiotest {
+namespace testsupport {
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
@@ -177,4 +177,4 @@ double powerShareNear(const Wave& wave, Span span, double frequency, double widt
   return band / (n * total);
 }
 
-}  // namespace audiotest
+}  // namespace testsupport

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace audiotest {
+namespace testsupport {
 
 using Bytes = std::vector<std::uint8_t>;
 
@@ -54,4 +54,4 @@ double dominantFrequency(const Wave& wave, Span span, double low, double high);
 // `width` Hz of `frequency`.
 double powerShareNear(const Wave& wave, Span span, double frequency, double width);
 
-}  // namespace audiotest
+}  // namespace testsupport

@@ -182,8 +182,8 @@ void drawText(Canvas& canvas, const std::string& text, double x, double y, doubl
     const auto it = font().find(text[i]);
     if (it != font().end()) {
       for (const Stroke& stroke : it->second) {
-        for (std::size_t i = 0; i + 1 < stroke.size(); ++i) {
-          const V2 a = stroke[i], b = stroke[i + 1];
+        for (std::size_t p = 0; p + 1 < stroke.size(); ++p) {
+          const V2 a = stroke[p], b = stroke[p + 1];
           canvas.line(pen + (a.x + a.y * slant) * unit, y - a.y * unit, pen + (b.x + b.y * slant) * unit, y - b.y * unit,
                       strokeWidth, colour, 1, alphaToo);
         }

@@ -1,0 +1,33 @@
+# ctest labels for the tests, by suite:
+#   unit       no display, no installed files: the fast ones (ctest -L unit)
+#   gl         a real GL context, a toolkit or an X display (run under Xvfb)
+#   reference  compared with the reference RAR decoders (node-unrar-js, unar)
+#   install    the installed tree, the Debian package and the xscreensaver form
+set(VELTRANO_GL_SUITES
+  AnimGl AnimGlRace CarMeshes CompositionScriptGl MeshGl TechniqueGl TextureGl
+  ExtensionLoader ExtensionLoaderOnTheDriver RenderState SceneState SdlPlatform
+  CarDrawing CompiledMeshGl Landscape LoadingScreen SunFlareDrawing TextOverlay Transition
+  ConfigDialogGtk DamagedContent Preview SaverRun)
+set(VELTRANO_REFERENCE_SUITES RarReference)
+set(VELTRANO_INSTALL_SUITES DebPackage Installed XscreensaverForm XscreensaverHack)
+
+# A Google Test filter matching every test of the given suites.
+function(veltrano_suite_filter out)
+  list(TRANSFORM ARGN APPEND ".*" OUTPUT_VARIABLE patterns)
+  string(JOIN ":" joined ${patterns})
+  set(${out} "${joined}" PARENT_SCOPE)
+endfunction()
+
+# veltrano_discover_labelled_tests(target [test properties...]): the
+# target's tests for ctest, each with its label.
+function(veltrano_discover_labelled_tests target)
+  veltrano_suite_filter(gl ${VELTRANO_GL_SUITES})
+  veltrano_suite_filter(reference ${VELTRANO_REFERENCE_SUITES})
+  veltrano_suite_filter(install ${VELTRANO_INSTALL_SUITES})
+  foreach(label gl reference install)
+    gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST TEST_FILTER "${${label}}"
+      PROPERTIES LABELS ${label} ${ARGN})
+  endforeach()
+  gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST TEST_FILTER "*-${gl}:${reference}:${install}"
+    PROPERTIES LABELS unit ${ARGN})
+endfunction()
