@@ -28,6 +28,9 @@ if(TARGET content_archive)
     DEPENDS veltrano ${VELTRANO_DATA_DIR}/data.rar
     COMMENT "Rendering the dialog and preview pictures from the saver's own scene")
   add_custom_target(pictures ALL DEPENDS ${VELTRANO_PICTURES})
+  # data.rar is made by content_archive alone: two targets running its rule
+  # at once in a parallel build collide.
+  add_dependencies(pictures content_archive)
 else()
   add_custom_target(pictures)
 endif()
