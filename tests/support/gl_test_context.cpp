@@ -3,6 +3,8 @@
 
 #include <GL/gl.h>
 
+#include "gfx/overlay_space.h"
+
 namespace testsupport {
 
 platform::Window glTestWindow() {
@@ -15,6 +17,10 @@ platform::Window glTestWindow() {
     if (w == 0 || !platform::createGlContext(w)) return platform::Window(0);
     platform::showWindow(w, false);
     platform::setSwapInterval(0);
+    // The context's first state, restored before every test: where all tests
+    // run in one process (the Windows build), none inherits another's state.
+    glPushAttrib(GL_ALL_ATTRIB_BITS);
+    glPushClientAttrib(GL_CLIENT_ALL_ATTRIB_BITS);
     return w;
   }();
   if (window != 0) resetGlState();
@@ -31,6 +37,18 @@ std::vector<std::uint8_t> readPixels(int x, int y, int width, int height) {
 }
 
 void resetGlState() {
+  GLint depth = 0;
+  glGetIntegerv(GL_ATTRIB_STACK_DEPTH, &depth);
+  if (depth > 0) {
+    while (depth-- > 0) glPopAttrib();
+    glPushAttrib(GL_ALL_ATTRIB_BITS);
+  }
+  glGetIntegerv(GL_CLIENT_ATTRIB_STACK_DEPTH, &depth);
+  if (depth > 0) {
+    while (depth-- > 0) glPopClientAttrib();
+    glPushClientAttrib(GL_CLIENT_ALL_ATTRIB_BITS);
+  }
+  gfx::setOverlaySpace(gfx::OverlaySpace{});
   glViewport(0, 0, kGlTestSize, kGlTestSize);
   for (GLenum mode : {GL_TEXTURE, GL_PROJECTION, GL_MODELVIEW}) {
     glMatrixMode(mode);

@@ -20,8 +20,9 @@ constexpr int kGlTestSize = 256;
 // Reads the back buffer's RGBA pixels (bottom row first), after glFinish.
 std::vector<std::uint8_t> readPixels(int x, int y, int width, int height);
 
-// Resets the GL state a test may have changed: matrices to identity, the
-// viewport to the whole window, blending/depth/lighting/textures off.
+// Resets the GL state a test may have changed: every attribute back to the
+// context's first state, matrices to identity, the viewport to the whole
+// window, the overlay space to 800 × 600.
 void resetGlState();
 
 }  // namespace testsupport
