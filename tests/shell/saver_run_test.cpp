@@ -161,9 +161,16 @@ TEST_F(SaverRun, ASteadyFrameAllocatesNothingAndTheBenchTimesEachPass) {
   std::stringstream ss;
   ss << in.rdbuf();
   const std::string bench = ss.str();
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  // A sanitizer build keeps the sanitizer's allocator and says it counted nothing.
+  for (const char* count : {"allocations_per_frame", "frames_allocating", "library_allocations_per_frame"}) {
+    EXPECT_NE(bench.find("\"" + std::string(count) + "\": null"), std::string::npos) << count << "\n" << bench;
+  }
+#else
   EXPECT_EQ(benchNumber(bench, "allocations_per_frame"), 0.0) << bench;
   EXPECT_EQ(benchNumber(bench, "frames_allocating"), 0.0) << bench;
   EXPECT_GT(benchNumber(bench, "library_allocations_per_frame"), -1.0) << bench;
+#endif
   EXPECT_GT(benchNumber(bench, "peak_rss_mb"), 10.0) << bench;
   for (const char* pass : {"sky", "landscape", "car_shadows", "car_bodies", "car_chrome", "car_tyres", "car_rims",
                            "car_drivers", "scenery", "sun_and_flare", "transition", "overlays"}) {
