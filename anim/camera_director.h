@@ -23,10 +23,10 @@ namespace anim {
 
 constexpr int kSceneCount = 17;
 // Projection of every shot: vertical field of view in degrees (fov) for a
-// 4:3 picture, and the clip distances in world units. A wider picture keeps
+// 4 × 3 picture, and the clip distances in world units. A wider picture keeps
 // that vertical field and sees more at the sides; a narrower one keeps the
-// 4:3 picture's horizontal field and sees more above and below, so the
-// shots framed for 4:3 are never cut.
+// 4 × 3 picture's horizontal field and sees more above and below, so the
+// shots framed for 4 × 3 are never cut.
 constexpr double kCameraAspect = 4.0 / 3.0;
 constexpr float kCameraNear = 0.02f;
 constexpr double kCameraFar = 250.0;
@@ -40,9 +40,9 @@ constexpr float kLongLensNear = 0.5f;
 // World units from a car's origin to its farthest part, with room to spare.
 constexpr float kCarReach = 1.0f;
 
-// The vertical field of view, degrees, that shows a 4:3 picture's field
+// The vertical field of view, degrees, that shows a 4 × 3 picture's field
 // `fov` (degrees) at proportions `aspect` (width over height): `fov` itself
-// at 4:3 and wider, widened so the 4:3 picture's sides stay in view when
+// at 4 × 3 and wider, widened so the 4 × 3 picture's sides stay in view when
 // narrower.
 double verticalFovFor(float fov, double aspect);
 

@@ -11,7 +11,7 @@ OverlaySpace g_space;
 OverlaySpace overlaySpaceFor(int pixelWidth, int pixelHeight) {
   OverlaySpace space;
   if (pixelWidth <= 0 || pixelHeight <= 0) return space;
-  // Compare w × 600 with h × 800 in integers so that an exact 4:3 drawable
+  // Compare w × 600 with h × 800 in integers so that an exact 4 × 3 drawable
   // keeps the 800 × 600 space to the last bit.
   const long long wide = static_cast<long long>(pixelWidth) * 3;
   const long long high = static_cast<long long>(pixelHeight) * 4;

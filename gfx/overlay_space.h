@@ -24,7 +24,7 @@ struct OverlaySpace {
   double aspect() const { return static_cast<double>(width) / height; }
 };
 
-// The space for a drawable of width × height pixels: 800 × 600 for a 4:3
+// The space for a drawable of width × height pixels: 800 × 600 for a 4 × 3
 // drawable, (600 × aspect) × 600 for a wider one, 800 × (800 / aspect) for a
 // taller one; 800 × 600 for an empty drawable.
 OverlaySpace overlaySpaceFor(int pixelWidth, int pixelHeight);

@@ -403,7 +403,7 @@ TEST_F(CameraDirectorTest, BrokenContentNeverPutsANonFiniteNumberInTheCamera) {
 }
 
 // Wider pictures keep the vertical field and see more at the sides; narrower
-// ones keep the 4:3 picture's horizontal field and see more above and below.
+// ones keep the 4 × 3 picture's horizontal field and see more above and below.
 TEST(CameraProjection, KeepsTheVerticalFieldWhenWideAndTheHorizontalWhenNarrow) {
   const double kRad = 3.14159265358979323846 / 180;
   for (const float fov : {1.5f, 20.0f, 60.0f}) {
@@ -413,11 +413,11 @@ TEST(CameraProjection, KeepsTheVerticalFieldWhenWideAndTheHorizontalWhenNarrow) 
     for (const double aspect : {5.0 / 4.0, 1.0, 9.0 / 16.0}) {
       const double v = verticalFovFor(fov, aspect);
       EXPECT_GT(v, fov) << aspect;
-      // The half width at unit distance equals the 4:3 picture's.
+      // The half width at unit distance equals the 4 × 3 picture's.
       EXPECT_NEAR(std::tan(v / 2 * kRad) * aspect, std::tan(fov / 2 * kRad) * 4 / 3, 1e-9) << aspect;
     }
   }
-  EXPECT_EQ(verticalFovFor(60, 0), 60);  // no drawable: as for 4:3
+  EXPECT_EQ(verticalFovFor(60, 0), 60);  // no drawable: as for 4 × 3
 }
 
 }  // namespace

@@ -32,7 +32,7 @@ anim::KeyframeTrack loadScene(int i) {
 
 
 // Whether the car's origin (the car frame's origin) lies in front of the eye
-// and inside the saver's 60-degree, 4:3 view for the pose.
+// and inside the saver's 60-degree, 4 × 3 view for the pose.
 bool originInView(const anim::TrackPose& pose) {
   const maths::Matrix4 m = maths::toMatrix(pose.rotation);
   const maths::Vec3 forward{m[0], m[4], m[8]}, up{m[2], m[6], m[10]};

@@ -95,7 +95,7 @@ TEST_F(SceneState, ClearColourAndMatrices) {
   glGetIntegerv(GL_MATRIX_MODE, &mode);
   EXPECT_EQ(mode, GL_MODELVIEW);
 
-  // A 60-degree, 4:3 perspective from 0.1 to 500.
+  // A 60-degree, 4 × 3 perspective from 0.1 to 500.
   const GLfloat f = 1.7320508f;  // 1 / tan(30°)
   const GLfloat projection[16] = {f * 0.75f, 0, 0, 0, 0, f, 0, 0, 0, 0, -500.1f / 499.9f, -1,
                                   0, 0, -100.0f / 499.9f, 0};

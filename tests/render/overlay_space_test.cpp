@@ -15,12 +15,12 @@ TEST(OverlaySpace, GrowsInWidthForWideDrawablesAndInHeightForTallOnes) {
     float width, height;
   };
   const Case cases[] = {
-      {800, 600, 800, 600},          // 4:3 as laid out
-      {320, 240, 800, 600},          // any 4:3 size
+      {800, 600, 800, 600},          // 4 × 3 as laid out
+      {320, 240, 800, 600},          // any 4 × 3 size
       {1600, 600, 1600, 600},        // twice as wide
       {1920, 1080, 1066.6667f, 600}, // 16:9
       {1680, 1050, 960, 600},        // 16:10
-      {1280, 1024, 800, 640},        // 5:4: taller than 4:3
+      {1280, 1024, 800, 640},        // 5:4: taller than 4 × 3
       {1080, 1920, 800, 1422.2222f}, // a monitor on its side
       {0, 0, 800, 600},              // no drawable yet
       {640, 0, 800, 600},
@@ -34,7 +34,7 @@ TEST(OverlaySpace, GrowsInWidthForWideDrawablesAndInHeightForTallOnes) {
       EXPECT_NEAR(space.aspect(), double(c.w) / c.h, 1e-6) << c.w << "x" << c.h;
     }
   }
-  EXPECT_EQ(gfx::overlaySpaceFor(1024, 768).aspect(), 4.0 / 3.0);  // exactly the 4:3 projection
+  EXPECT_EQ(gfx::overlaySpaceFor(1024, 768).aspect(), 4.0 / 3.0);  // exactly the 4 × 3 projection
   const gfx::OverlaySpace wide = gfx::overlaySpaceFor(1600, 600);
   EXPECT_FLOAT_EQ(wide.layoutLeft(), 400);
   EXPECT_FLOAT_EQ(wide.layoutBottom(), 0);
@@ -68,7 +68,7 @@ TEST(OverlaySpace, TheFlareInAGrownSpaceIsThe800By600FlareMovedToItsCentre) {
 TEST(OverlaySpace, ASunInTheWideSidesIsOnScreen) {
   const gfx::OverlaySpace wide = gfx::overlaySpaceFor(1600, 600);
   // At x = 1000 the sun is on a wide screen (full fade) though it would be
-  // off a 4:3 one; the distance rule still holds beyond the edges.
+  // off a 4 × 3 one; the distance rule still holds beyond the edges.
   EXPECT_TRUE(sunPointOnScreen(1000, 300, wide));
   EXPECT_FALSE(sunPointOnScreen(1000, 300));
   EXPECT_FLOAT_EQ(flareAlpha(1000, 300, 0.25f, wide), 0.25f);

@@ -415,7 +415,7 @@ TEST_F(SaverRun, AMissingArchiveIsReportedOnceAndFails) {
   EXPECT_EQ(err.find("Can't load JPG"), std::string::npos) << "one message, not one per image";
 }
 
-// A wide window keeps the 4:3 picture's vertical field and shows more at the
+// A wide window keeps the 4 × 3 picture's vertical field and shows more at the
 // sides: the middle 800 columns of a 1600 × 600 frame are the 800 × 600
 // frame of the same seed and frame (up to the odd pixel on an edge that
 // rounds the other way).
@@ -447,7 +447,7 @@ TEST_F(SaverRun, AWideWindowShowsThe4To3PictureInItsMiddle) {
     const png_byte* mid = &wide[(y * 1600 + 800) * 3];
     if (left[0] != mid[0] || left[1] != mid[1] || left[2] != mid[2]) ++sidesDiffer;
   }
-  EXPECT_LT(differing, 800 * 600 / 2000) << "pixels of the middle that differ from the 4:3 frame";
+  EXPECT_LT(differing, 800 * 600 / 2000) << "pixels of the middle that differ from the 4 × 3 frame";
   EXPECT_GT(sidesDiffer, 300);
   int colourW = 0, colourH = 0;
   EXPECT_GT(distinctColours(path("1600x600.png"), colourW, colourH), 1000u);
