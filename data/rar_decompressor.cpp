@@ -10,6 +10,7 @@
 #include "data/rar_audio.h"
 #include "data/rar_format.h"
 #include "data/rar_huffman.h"
+#include "data/rar_window_pool.h"
 
 namespace data {
 
@@ -376,7 +377,7 @@ void RarDecompressor::State::decodeLoop() {
 RarDecompressor::RarDecompressor() = default;
 
 RarDecompressor::~RarDecompressor() {
-  if (state_ != nullptr) std::free(state_->window);
+  if (state_ != nullptr) rar::giveBackWindow(state_->window, state_->windowDirtyEnd);
   delete state_;
 }
 
@@ -384,13 +385,13 @@ bool RarDecompressor::allocate() {
   if (state_ != nullptr) return true;
   state_ = new (std::nothrow) State();
   if (state_ == nullptr) return false;
-  state_->window = static_cast<std::uint8_t*>(std::calloc(rar::kWindowSize, 1));
+  state_->window = rar::takeZeroedWindow();
   if (state_->window == nullptr) {
     delete state_;
     state_ = nullptr;
     return false;
   }
-  state_->windowDirtyEnd = 0;  // calloc'ed
+  state_->windowDirtyEnd = 0;  // a fresh or given-back window is all zeros
   return true;
 }
 
