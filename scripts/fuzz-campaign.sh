@@ -11,6 +11,9 @@
 #             (OUT/min/NAME) and crash artifacts (OUT/artifacts/NAME-...)
 # weights     a target's share of the time (default 1); slow readers deserve more
 #
+# FUZZ_TARGETS, when set, names the targets to run (space-separated); two
+# campaigns over disjoint targets can then share the machine's cores.
+#
 # Each target starts from fuzz/corpus/NAME and runs toward 10 million
 # executions or its share of the time left, whichever comes first. The time
 # left is shared again before every target, so a target that ends early
@@ -25,7 +28,7 @@ shift 3
 root=$(cd "$(dirname "$0")/.." && pwd)
 declare -A weight
 order=()
-for name in $(ls "$root/fuzz/corpus"); do
+for name in ${FUZZ_TARGETS:-$(ls "$root/fuzz/corpus")}; do
   [ -x "$build/bin/fuzz_$name" ] || { echo "missing $build/bin/fuzz_$name" >&2; exit 1; }
   weight[$name]=1
   order+=("$name")

@@ -12,10 +12,14 @@
 namespace fuzzsupport {
 
 const std::string& configFolder() {
+  // Under TMPDIR when set: a campaign on tmpfs is not held up by the
+  // settings store's fsync on every run.
   static const std::string folder = [] {
-    char pattern[] = "/tmp/veltrano_fuzz_XXXXXX";
-    const char* made = ::mkdtemp(pattern);
-    return std::string(made ? made : "/tmp");
+    const char* tmp = std::getenv("TMPDIR");
+    const std::string base = tmp != nullptr && tmp[0] != '\0' ? tmp : "/tmp";
+    std::string pattern = base + "/veltrano_fuzz_XXXXXX";
+    const char* made = ::mkdtemp(pattern.data());
+    return made != nullptr ? std::string(made) : base;
   }();
   return folder;
 }
