@@ -47,7 +47,7 @@ file(GLOB VELTRANO_WIN32_PLATFORM_SOURCES CONFIGURE_DEPENDS platform/*.cpp platf
 add_library(veltrano_platform_win32 STATIC ${VELTRANO_WIN32_PLATFORM_SOURCES})
 target_compile_options(veltrano_platform_win32 PRIVATE ${VELTRANO_WARNINGS})
 target_link_libraries(veltrano_platform_win32 PUBLIC veltrano_platform
-  opengl32 user32 gdi32 shell32 advapi32 winmm)
+  opengl32 user32 gdi32 comctl32 shell32 advapi32 winmm)
 
 set(VELTRANO_LIBS ${VELTRANO_LAYER_LIBS} veltrano_platform_win32)
 
@@ -84,6 +84,7 @@ if(VELTRANO_NATIVE_DATA_ARCHIVE)
     list(APPEND copied ${VELTRANO_DATA_DIR}/${name})
   endforeach()
   add_custom_target(content_archive ALL DEPENDS ${copied})
+  include(cmake/win32_resources.cmake)
 endif()
 
 # ---------------------------------------------------------------------------
@@ -149,6 +150,9 @@ add_executable(veltrano WIN32 shell/main/main.cpp)
 set_target_properties(veltrano PROPERTIES SUFFIX ".scr")
 target_compile_options(veltrano PRIVATE ${VELTRANO_WARNINGS})
 target_link_libraries(veltrano PRIVATE ${VELTRANO_LIBS})
+if(VELTRANO_RESOURCE_OBJECT)
+  target_sources(veltrano PRIVATE ${VELTRANO_RESOURCE_OBJECT})
+endif()
 
 if(VELTRANO_TESTS)
   # Whole runs of veltrano.scr, and the Win32 platform itself (GL under Xvfb).

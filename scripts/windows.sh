@@ -28,6 +28,7 @@ packages=(
   cmake make dpkg-dev ca-certificates
   mingw-w64 libz-mingw-w64-dev
   wine wine64 nsis
+  netpbm icoutils
   googletest xvfb xauth
 )
 missing=()
@@ -121,11 +122,11 @@ if [ ! -f "$native_archive" ]; then
   echo "windows: building the Linux tools for data.rar (scripts/setup.sh)"
   bash scripts/setup.sh
 fi
-if [ ! -f "$build/CMakeCache.txt" ]; then
-  cmake -S . -B "$build" -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
-    -DVELTRANO_WINDOWS_DEPS="$deps" -DVELTRANO_NATIVE_DATA_ARCHIVE="$native_archive" \
-    -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-fi
+# Configured every time, so a build folder made before an option changed
+# takes it too; any compiler warning fails the build.
+cmake -S . -B "$build" -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
+  -DVELTRANO_WINDOWS_DEPS="$deps" -DVELTRANO_NATIVE_DATA_ARCHIVE="$native_archive" \
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELTRANO_WERROR=ON >/dev/null
 cmake --build "$build" -j"$jobs"
 
 [ "$mode" = test ] || exit 0
