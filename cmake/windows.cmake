@@ -69,10 +69,11 @@ target_link_libraries(veltrano_ogg_writer PUBLIC veltrano_vorbis)
 # floating-point output depends on the C library's maths), so the Windows
 # program is tested on, and ships, the very data.rar the Linux build makes.
 set(VELTRANO_NATIVE_DATA_ARCHIVE "" CACHE FILEPATH "data.rar made by the Linux build")
-# The dialog and preview pictures beside it come from there too.
+# The dialog and preview pictures beside it, and the Linux build's icon,
+# become resources of veltrano.scr (cmake/win32_resources.cmake).
 if(VELTRANO_NATIVE_DATA_ARCHIVE)
   get_filename_component(native_data_dir ${VELTRANO_NATIVE_DATA_ARCHIVE} DIRECTORY)
-  set(VELTRANO_DATA_FILES data.rar dialog.png preview.png)
+  set(VELTRANO_DATA_FILES data.rar)
   set(copied "")
   foreach(name ${VELTRANO_DATA_FILES})
     add_custom_command(
@@ -161,6 +162,11 @@ if(VELTRANO_TESTS)
   target_include_directories(veltrano_win32_tests PRIVATE tests)
   target_link_libraries(veltrano_win32_tests PRIVATE ${VELTRANO_LIBS} GTest::gtest GTest::gtest_main)
   add_dependencies(veltrano_win32_tests veltrano veltrano-rar)
+  # The preview's test runs the shell's preview in its own process, on the
+  # very resources of veltrano.scr.
+  if(VELTRANO_RESOURCE_OBJECT)
+    target_sources(veltrano_win32_tests PRIVATE ${VELTRANO_RESOURCE_OBJECT})
+  endif()
   if(TARGET content_archive)
     add_dependencies(veltrano_win32_tests content_archive)
   endif()

@@ -116,9 +116,10 @@ done
 
 # ------------------------------------------------------------- the program
 # data.rar comes from the Linux build (scripts/setup.sh makes it), so both
-# programs read the very same bytes.
+# programs read the very same bytes; its pictures and icon become resources.
 native_archive=${VELTRANO_NATIVE_BUILD:-$root/build}/share/veltrano/data.rar
-if [ ! -f "$native_archive" ]; then
+native_icon=${VELTRANO_NATIVE_BUILD:-$root/build}/share/icons/hicolor/256x256/apps/veltrano.png
+if [ ! -f "$native_archive" ] || [ ! -f "$native_icon" ]; then
   echo "windows: building the Linux tools for data.rar (scripts/setup.sh)"
   bash scripts/setup.sh
 fi
