@@ -166,6 +166,9 @@ if(VELTRANO_TESTS)
   # very resources of veltrano.scr.
   if(VELTRANO_RESOURCE_OBJECT)
     target_sources(veltrano_win32_tests PRIVATE ${VELTRANO_RESOURCE_OBJECT})
+    # The Linux build's pictures, which the bitmaps must equal (Wine's Z:
+    # drive is the Unix root).
+    target_compile_definitions(veltrano_win32_tests PRIVATE VELTRANO_NATIVE_PICTURES="Z:${native_data_dir}")
   endif()
   if(TARGET content_archive)
     add_dependencies(veltrano_win32_tests content_archive)

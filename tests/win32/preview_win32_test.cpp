@@ -21,6 +21,7 @@
 
 #include "support/temp_folder.h"
 #include "win32/saver_process.h"
+#include "win32/scr_resources.h"
 
 namespace {
 
@@ -65,37 +66,6 @@ COLORREF screenColour(HWND child, int x, int y) {
   const COLORREF colour = GetPixel(screen, point.x, point.y);
   ReleaseDC(nullptr, screen);
   return colour;
-}
-
-// Bitmap `resource` of the built veltrano.scr, as 0x00RRGGBB pixels top
-// row first; `bitsPerPixel` is the resource's own depth.
-bool scrBitmap(int resource, int& width, int& height, int& bitsPerPixel, std::vector<std::uint32_t>& pixels) {
-  const std::string path = win32test::programFolder() + "\\veltrano.scr";
-  const HMODULE scr = LoadLibraryExA(path.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
-  if (scr == nullptr) return false;
-  const HBITMAP bitmap =
-      static_cast<HBITMAP>(LoadImageA(scr, MAKEINTRESOURCEA(resource), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
-  bool read = false;
-  BITMAP size{};
-  if (bitmap != nullptr && GetObjectA(bitmap, sizeof size, &size) == sizeof size) {
-    width = size.bmWidth;
-    height = size.bmHeight;
-    bitsPerPixel = size.bmBitsPixel;
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = -height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
-    pixels.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0);
-    const HDC screen = GetDC(nullptr);
-    read = GetDIBits(screen, bitmap, 0, static_cast<UINT>(height), pixels.data(), &info, DIB_RGB_COLORS) == height;
-    ReleaseDC(nullptr, screen);
-  }
-  if (bitmap != nullptr) DeleteObject(bitmap);
-  FreeLibrary(scr);
-  return read;
 }
 
 class PreviewWin32 : public ::testing::Test {
@@ -168,7 +138,7 @@ TEST_F(PreviewWin32, ThePictureFillsTheTopLeftOfAChildOverTheHostOnBlack) {
 TEST_F(PreviewWin32, TheChildShowsBitmap112OfTheProgram) {
   int width = 0, height = 0, bits = 0;
   std::vector<std::uint32_t> bitmap;
-  ASSERT_TRUE(scrBitmap(IDB_PREVIEW_PICTURE, width, height, bits, bitmap)) << "veltrano.scr carries bitmap 112";
+  ASSERT_TRUE(win32test::scrBitmap(IDB_PREVIEW_PICTURE, width, height, bits, bitmap)) << "veltrano.scr carries bitmap 112";
   EXPECT_EQ(width, 155);
   EXPECT_EQ(height, 115);
   EXPECT_EQ(bits, 24);
