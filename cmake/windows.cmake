@@ -47,7 +47,7 @@ file(GLOB VELTRANO_WIN32_PLATFORM_SOURCES CONFIGURE_DEPENDS platform/*.cpp platf
 add_library(veltrano_platform_win32 STATIC ${VELTRANO_WIN32_PLATFORM_SOURCES})
 target_compile_options(veltrano_platform_win32 PRIVATE ${VELTRANO_WARNINGS})
 target_link_libraries(veltrano_platform_win32 PUBLIC veltrano_platform
-  opengl32 user32 gdi32 shell32 advapi32 winmm)
+  opengl32 user32 gdi32 comctl32 shell32 advapi32 winmm)
 
 set(VELTRANO_LIBS ${VELTRANO_LAYER_LIBS} veltrano_platform_win32)
 
@@ -69,10 +69,11 @@ target_link_libraries(veltrano_ogg_writer PUBLIC veltrano_vorbis)
 # floating-point output depends on the C library's maths), so the Windows
 # program is tested on, and ships, the very data.rar the Linux build makes.
 set(VELTRANO_NATIVE_DATA_ARCHIVE "" CACHE FILEPATH "data.rar made by the Linux build")
-# The dialog and preview pictures beside it come from there too.
+# The dialog and preview pictures beside it, and the Linux build's icon,
+# become resources of veltrano.scr (cmake/win32_resources.cmake).
 if(VELTRANO_NATIVE_DATA_ARCHIVE)
   get_filename_component(native_data_dir ${VELTRANO_NATIVE_DATA_ARCHIVE} DIRECTORY)
-  set(VELTRANO_DATA_FILES data.rar dialog.png preview.png)
+  set(VELTRANO_DATA_FILES data.rar)
   set(copied "")
   foreach(name ${VELTRANO_DATA_FILES})
     add_custom_command(
@@ -84,6 +85,7 @@ if(VELTRANO_NATIVE_DATA_ARCHIVE)
     list(APPEND copied ${VELTRANO_DATA_DIR}/${name})
   endforeach()
   add_custom_target(content_archive ALL DEPENDS ${copied})
+  include(cmake/win32_resources.cmake)
 endif()
 
 # ---------------------------------------------------------------------------
@@ -149,6 +151,9 @@ add_executable(veltrano WIN32 shell/main/main.cpp)
 set_target_properties(veltrano PROPERTIES SUFFIX ".scr")
 target_compile_options(veltrano PRIVATE ${VELTRANO_WARNINGS})
 target_link_libraries(veltrano PRIVATE ${VELTRANO_LIBS})
+if(VELTRANO_RESOURCE_OBJECT)
+  target_sources(veltrano PRIVATE ${VELTRANO_RESOURCE_OBJECT})
+endif()
 
 if(VELTRANO_TESTS)
   # Whole runs of veltrano.scr, and the Win32 platform itself (GL under Xvfb).
@@ -157,6 +162,14 @@ if(VELTRANO_TESTS)
   target_include_directories(veltrano_win32_tests PRIVATE tests)
   target_link_libraries(veltrano_win32_tests PRIVATE ${VELTRANO_LIBS} GTest::gtest GTest::gtest_main)
   add_dependencies(veltrano_win32_tests veltrano veltrano-rar)
+  # The preview's test runs the shell's preview in its own process, on the
+  # very resources of veltrano.scr.
+  if(VELTRANO_RESOURCE_OBJECT)
+    target_sources(veltrano_win32_tests PRIVATE ${VELTRANO_RESOURCE_OBJECT})
+    # The Linux build's pictures, which the bitmaps must equal (Wine's Z:
+    # drive is the Unix root).
+    target_compile_definitions(veltrano_win32_tests PRIVATE VELTRANO_NATIVE_PICTURES="Z:${native_data_dir}")
+  endif()
   if(TARGET content_archive)
     add_dependencies(veltrano_win32_tests content_archive)
   endif()

@@ -34,8 +34,6 @@ Section "Veltrano" SectionProgram
   File "${BUILD}/installer/veltrano.scr"
   File "${BUILD}/installer/veltrano-rar.exe"
   File "${BUILD}/share/veltrano/data.rar"
-  File "${BUILD}/share/veltrano/dialog.png"
-  File "${BUILD}/share/veltrano/preview.png"
   WriteRegStr HKCU "${SETTINGS_KEY}" "Path" "$INSTDIR"
 
   WriteUninstaller "$INSTDIR\uninstall.exe"
@@ -66,6 +64,8 @@ Section "Uninstall"
   Delete "$INSTDIR\veltrano.scr"
   Delete "$INSTDIR\veltrano-rar.exe"
   Delete "$INSTDIR\data.rar"
+  ; Pictures an earlier version installed beside the program; they are
+  ; resources of veltrano.scr now.
   Delete "$INSTDIR\dialog.png"
   Delete "$INSTDIR\preview.png"
   Delete "$INSTDIR\uninstall.exe"

@@ -276,6 +276,12 @@ struct Picture {
 // is no display, or `parent` is not a window.
 bool showPictureInForeignWindow(Window parent, const Picture& picture, const std::string& title);
 
+// A picture built into the program itself: on Windows the bitmap resource
+// numbered `resource` of the executable, read as 8-bit RGB. False, with
+// `picture` emptied, where the program carries no such picture (the Linux
+// program carries none: its pictures are files in the data folder).
+bool builtInPicture(int resource, Picture& picture);
+
 // ------------------------------------------------------------------- sound
 
 // Claims the sound output of this display for this process, for the rest of

@@ -28,6 +28,7 @@ packages=(
   cmake make dpkg-dev ca-certificates
   mingw-w64 libz-mingw-w64-dev
   wine wine64 nsis
+  netpbm icoutils
   googletest xvfb xauth
 )
 missing=()
@@ -115,17 +116,18 @@ done
 
 # ------------------------------------------------------------- the program
 # data.rar comes from the Linux build (scripts/setup.sh makes it), so both
-# programs read the very same bytes.
+# programs read the very same bytes; its pictures and icon become resources.
 native_archive=${VELTRANO_NATIVE_BUILD:-$root/build}/share/veltrano/data.rar
-if [ ! -f "$native_archive" ]; then
+native_icon=${VELTRANO_NATIVE_BUILD:-$root/build}/share/icons/hicolor/256x256/apps/veltrano.png
+if [ ! -f "$native_archive" ] || [ ! -f "$native_icon" ]; then
   echo "windows: building the Linux tools for data.rar (scripts/setup.sh)"
   bash scripts/setup.sh
 fi
-if [ ! -f "$build/CMakeCache.txt" ]; then
-  cmake -S . -B "$build" -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
-    -DVELTRANO_WINDOWS_DEPS="$deps" -DVELTRANO_NATIVE_DATA_ARCHIVE="$native_archive" \
-    -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-fi
+# Configured every time, so a build folder made before an option changed
+# takes it too; any compiler warning fails the build.
+cmake -S . -B "$build" -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
+  -DVELTRANO_WINDOWS_DEPS="$deps" -DVELTRANO_NATIVE_DATA_ARCHIVE="$native_archive" \
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELTRANO_WERROR=ON >/dev/null
 cmake --build "$build" -j"$jobs"
 
 [ "$mode" = test ] || exit 0

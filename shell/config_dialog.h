@@ -6,6 +6,10 @@
 
 namespace shell {
 
+// Title of the box that says OK could not save the settings; the dialog
+// then stays open.
+inline constexpr char kSaveFailureTitle[] = "The settings could not be saved";
+
 // Shows the dialog modally on the process-wide settings and returns when it
 // closes: 0 after OK or Cancel, 1 when the dialog cannot be shown.
 // `parentWindow` is the host's window number (0: none); the dialog stays

@@ -2,6 +2,7 @@
 #include "shell/preview.h"
 
 #include "platform/platform.h"
+#include "resources/resource_ids.h"
 #include "shell/resource_picture.h"
 
 namespace shell {
@@ -10,8 +11,11 @@ const char kPreviewFailureText[] = "Cannot creat window!";
 const char kPreviewFailureCaption[] = "ERROR";
 
 int runPreview(std::uint32_t parentWindow) {
+  // The picture built into the program where it carries one (the Windows
+  // build's bitmap resource), else our picture file; a missing picture
+  // paints nothing.
   RgbPicture picture;
-  loadResourcePicture(kPreviewPictureFile, picture);  // a missing picture paints nothing
+  if (!platform::builtInPicture(IDB_PREVIEW_PICTURE, picture)) loadResourcePicture(kPreviewPictureFile, picture);
   if (!platform::showPictureInForeignWindow(parentWindow, picture, "PreviewWindow")) {
     platform::showMessageBox(kPreviewFailureText, kPreviewFailureCaption);
     return 0;

@@ -133,3 +133,13 @@ bool showPictureInForeignWindow(Window parent, const Picture& picture, const std
 }
 
 }  // namespace platform
+
+namespace platform {
+
+// The Linux program's pictures are files in its data folder.
+bool builtInPicture(int, Picture& picture) {
+  picture = Picture{};
+  return false;
+}
+
+}  // namespace platform

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <string>
 
+#include "shell/config_dialog.h"
 #include "shell/config_dialog_model.h"
 
 namespace shell {
@@ -17,9 +18,6 @@ namespace shell {
 // Response numbers of the two dialog buttons (their ids on Windows).
 constexpr int kDialogOk = 1;
 constexpr int kDialogCancel = 2;
-
-// Title of the box that says a save failed.
-constexpr char kSaveFailureTitle[] = "The settings could not be saved";
 
 class ConfigDialogWindow {
  public:

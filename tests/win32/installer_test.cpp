@@ -70,9 +70,10 @@ TEST_F(Installer, SilentInstallRunsFromPathAloneAndUninstallRemovesEverything) {
   ASSERT_TRUE(fs::exists(setup)) << setup;
   ASSERT_EQ(runLogged(setup, "/S"), 0) << readText(log());
 
-  for (const char* name : {"veltrano.scr", "veltrano-rar.exe", "data.rar", "preview.png", "uninstall.exe"}) {
+  for (const char* name : {"veltrano.scr", "veltrano-rar.exe", "data.rar", "uninstall.exe"}) {
     EXPECT_TRUE(fs::is_regular_file(installed_ / name)) << name;
   }
+  EXPECT_FALSE(fs::exists(installed_ / "preview.png")) << "the pictures are resources of veltrano.scr";
   EXPECT_EQ(userText(kSettingsKey, "Path"), installed_.string());
   const std::string saver = (installed_ / "veltrano.scr").string();
   EXPECT_EQ(_stricmp(userText(kDesktopKey, "SCRNSAVE.EXE").c_str(), shortPath(saver).c_str()), 0)
@@ -87,7 +88,7 @@ TEST_F(Installer, SilentInstallRunsFromPathAloneAndUninstallRemovesEverything) {
 
   // In place (_?=), so the uninstaller is done when it ends.
   ASSERT_EQ(runLogged((installed_ / "uninstall.exe").string(), "/S _?=" + installed_.string()), 0) << readText(log());
-  for (const char* name : {"veltrano.scr", "veltrano-rar.exe", "data.rar", "preview.png"}) {
+  for (const char* name : {"veltrano.scr", "veltrano-rar.exe", "data.rar"}) {
     EXPECT_FALSE(fs::exists(installed_ / name)) << name;
   }
   HKEY key = nullptr;

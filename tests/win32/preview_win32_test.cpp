@@ -16,9 +16,12 @@
 #include <vector>
 
 #include "platform/platform.h"
+#include "resources/resource_ids.h"
+#include "shell/preview.h"
 
 #include "support/temp_folder.h"
 #include "win32/saver_process.h"
+#include "win32/scr_resources.h"
 
 namespace {
 
@@ -129,6 +132,51 @@ TEST_F(PreviewWin32, ThePictureFillsTheTopLeftOfAChildOverTheHostOnBlack) {
   preview.join();
 }
 
+// The shell's preview, as veltrano.scr runs it, in this process (which
+// carries veltrano.scr's resources): the child shows bitmap 112 of
+// veltrano.scr, 155 × 115 at 24 bits, unscaled at its top left.
+TEST_F(PreviewWin32, TheChildShowsBitmap112OfTheProgram) {
+  int width = 0, height = 0, bits = 0;
+  std::vector<std::uint32_t> bitmap;
+  ASSERT_TRUE(win32test::scrBitmap(IDB_PREVIEW_PICTURE, width, height, bits, bitmap)) << "veltrano.scr carries bitmap 112";
+  EXPECT_EQ(width, 155);
+  EXPECT_EQ(height, 115);
+  EXPECT_EQ(bits, 24);
+
+  const HWND host = makeHost();
+  ASSERT_NE(host, nullptr);
+  pumpFor(200);
+  std::atomic<int> result{-1};
+  std::thread preview([&] { result = shell::runPreview(static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(host))); });
+  HWND child = nullptr;
+  for (int i = 0; i < 200 && child == nullptr; ++i) {
+    pumpFor(50);
+    child = FindWindowExA(host, nullptr, "SSPreview", "PreviewWindow");
+  }
+  ASSERT_NE(child, nullptr);
+  pumpFor(500);
+
+  int matching = 0, samples = 0;
+  for (int y = 1; y < height; y += 9) {
+    for (int x = 2; x < width; x += 11) {
+      const std::uint32_t pixel = bitmap[static_cast<std::size_t>(y) * width + x];
+      ++samples;
+      if (screenColour(child, x, y) == RGB(pixel >> 16 & 0xFF, pixel >> 8 & 0xFF, pixel & 0xFF)) ++matching;
+    }
+  }
+  EXPECT_EQ(matching, samples);
+  EXPECT_EQ(screenColour(child, width + 5, 2), RGB(0, 0, 0));
+  EXPECT_EQ(screenColour(child, 2, height + 5), RGB(0, 0, 0));
+
+  DestroyWindow(host);
+  for (int i = 0; i < 100 && result < 0; ++i) pumpFor(50);
+  EXPECT_EQ(result, 1) << "the preview ends with its host";
+  if (result < 0) std::terminate();
+  preview.join();
+}
+
+// Across processes Wine shows none of a child's drawing (the host's own
+// surface covers it), so here the child's place, size and owner are checked.
 TEST_F(PreviewWin32, VeltranoScrPutsItsChildOverTheHostAndEndsWithIt) {
   const HWND host = makeHost();
   ASSERT_NE(host, nullptr);
@@ -151,6 +199,7 @@ TEST_F(PreviewWin32, VeltranoScrPutsItsChildOverTheHostAndEndsWithIt) {
   DWORD owner = 0;
   GetWindowThreadProcessId(child, &owner);
   EXPECT_EQ(owner, GetProcessId(preview)) << "the child is the preview's own";
+
 
   DestroyWindow(host);
   EXPECT_EQ(win32test::waitForExit(preview, 20000), 0) << "the preview ends with its host: " << readText(output());
