@@ -32,13 +32,13 @@ add_compile_definitions(${VELTRANO_WIN32_DEFINITIONS})
 
 # ---------------------------------------------------------------------------
 # The layers, as on Linux, each less the other platform's sources; audio's
-# system back end is the silent one until DirectSound's exists.
+# system back end is DirectSound's.
 veltrano_layer(maths)
 veltrano_layer(gfx veltrano_maths veltrano_platform OpenGL::GL OpenGL::GLU)
 veltrano_layer(data veltrano_gfx JPEG::JPEG ZLIB::ZLIB)
 veltrano_layer(content veltrano_data)
 veltrano_layer(anim veltrano_content)
-veltrano_layer(audio veltrano_data veltrano_vorbis Threads::Threads)
+veltrano_layer(audio veltrano_data veltrano_vorbis Threads::Threads dsound dxguid)
 veltrano_layer(render veltrano_anim veltrano_audio)
 veltrano_layer(shell veltrano_render PNG::PNG)
 
