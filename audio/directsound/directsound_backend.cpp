@@ -201,6 +201,7 @@ bool DirectSoundBackend::setVolume(int volume) {
   if (!requireOutput()) return false;
   outputVolume_ = std::clamp(volume, 0, 100);
   for (const auto& entry : voices_) applyVolume(entry.second);
+  listener_->CommitDeferredSettings();  // 3D voices take their new level now
   return succeed();
 }
 
@@ -375,6 +376,10 @@ Handle DirectSoundBackend::startVoice(Handle sampleHandle, bool wants3D,
     fail(AudioError::Failed);
     return 0;
   }
+  // Rate and volume before the 3D settings are committed: a 3D voice's level
+  // is worked out from its volume when they are.
+  voice.buffer->SetFrequency(static_cast<DWORD>(sound.rate));
+  applyVolume(voice);
   if (sound.is3D) {
     if (FAILED(voice.buffer->QueryInterface(IID_IDirectSound3DBuffer,
                                             reinterpret_cast<void**>(&voice.buffer3D)))) {
@@ -388,8 +393,6 @@ Handle DirectSoundBackend::startVoice(Handle sampleHandle, bool wants3D,
     place(voice, position, velocity);
     listener_->CommitDeferredSettings();
   }
-  voice.buffer->SetFrequency(static_cast<DWORD>(sound.rate));
-  applyVolume(voice);
   if (!paused_ && FAILED(voice.buffer->Play(0, 0, voice.loop ? DSBPLAY_LOOPING : 0))) {
     releaseVoice(voice);
     fail(AudioError::Failed);
