@@ -15,10 +15,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <map>
-#include <vector>
 
 #include "audio/audio_backend.h"
+#include "audio/voice_book.h"
 #include "audio/vorbis_decoder.h"
 
 namespace audio {
@@ -71,20 +70,10 @@ class DirectSoundBackend final : public AudioBackend {
   void apply3D() override;
 
  private:
-  // One decoded recording in a buffer of its own, with the encoded bytes it
-  // came from: the same recording loaded again (each car loads the same
-  // engine sounds) shares it instead of being decoded once more.
+  // One decoded recording in a buffer of its own.
   struct Sound {
-    std::vector<std::uint8_t> encoded;
-    bool is3D = false;
     IDirectSoundBuffer* buffer = nullptr;
     int rate = 0;  // Hz
-  };
-  struct Sample {
-    std::size_t sound = 0;  // index into sounds_
-    bool loop = false;
-    std::size_t maxVoices = 1;
-    std::vector<Handle> voices;
   };
   struct Voice {
     IDirectSoundBuffer* buffer = nullptr;
@@ -108,8 +97,7 @@ class DirectSoundBackend final : public AudioBackend {
   IDirectSoundBuffer* makeBuffer(const PcmSound& sound, bool is3D);
   Handle startVoice(Handle sample, bool wants3D, const maths::Vec3* position,
                     const maths::Vec3* velocity);
-  void dropFinishedVoices(Sample& sample);
-  void releaseVoice(Voice& voice);
+  static void releaseVoice(Voice& voice);
   void applyVolume(const Voice& voice) const;
   static void place(const Voice& voice, const maths::Vec3* position, const maths::Vec3* velocity);
 
@@ -120,10 +108,7 @@ class DirectSoundBackend final : public AudioBackend {
   int outputVolume_ = 100;
   bool paused_ = false;
   AudioError error_ = AudioError::None;
-  Handle nextHandle_ = 1;
-  std::vector<Sound> sounds_;
-  std::map<Handle, Sample> samples_;
-  std::map<Handle, Voice> voices_;
+  VoiceBook<Sound, Voice> book_;
 };
 
 bool DirectSoundBackend::init(int, int frequency, std::uint32_t, platform::Window window) {
@@ -180,11 +165,7 @@ void DirectSoundBackend::releaseVoice(Voice& voice) {
 
 bool DirectSoundBackend::free() {
   if (!requireOutput()) return false;
-  for (auto& entry : voices_) releaseVoice(entry.second);
-  voices_.clear();
-  samples_.clear();
-  for (Sound& sound : sounds_) releaseInterface(sound.buffer);
-  sounds_.clear();
+  book_.clear(releaseVoice, [](Sound& sound) { releaseInterface(sound.buffer); });
   releaseInterface(listener_);
   releaseInterface(primary_);
   releaseInterface(device_);
@@ -200,7 +181,7 @@ void DirectSoundBackend::applyVolume(const Voice& voice) const {
 bool DirectSoundBackend::setVolume(int volume) {
   if (!requireOutput()) return false;
   outputVolume_ = std::clamp(volume, 0, 100);
-  for (const auto& entry : voices_) applyVolume(entry.second);
+  book_.forEachVoice([this](const Voice& voice) { applyVolume(voice); });
   listener_->CommitDeferredSettings();  // 3D voices take their new level now
   return succeed();
 }
@@ -214,9 +195,9 @@ int DirectSoundBackend::getVolume() {
 bool DirectSoundBackend::start() {
   if (!requireOutput()) return false;
   if (paused_) {
-    for (const auto& entry : voices_) {
-      entry.second.buffer->Play(0, 0, entry.second.loop ? DSBPLAY_LOOPING : 0);
-    }
+    book_.forEachVoice([](const Voice& voice) {
+      voice.buffer->Play(0, 0, voice.loop ? DSBPLAY_LOOPING : 0);
+    });
   }
   paused_ = false;
   return succeed();
@@ -225,7 +206,7 @@ bool DirectSoundBackend::start() {
 bool DirectSoundBackend::stop() {
   if (!requireOutput()) return false;
   // Each voice keeps its place and goes on from there at the next start.
-  for (const auto& entry : voices_) entry.second.buffer->Stop();
+  book_.forEachVoice([](const Voice& voice) { voice.buffer->Stop(); });
   paused_ = true;
   return succeed();
 }
@@ -240,9 +221,9 @@ bool DirectSoundBackend::set3DFactors(float distanceFactor, float rolloffFactor,
   listener_->SetDopplerFactor(std::clamp(dopplerFactor, DS3D_MINDOPPLERFACTOR, DS3D_MAXDOPPLERFACTOR),
                               DS3D_DEFERRED);
   minDistanceUnits_ = kFullLevelMetres / distanceFactor;
-  for (const auto& entry : voices_) {
-    if (entry.second.buffer3D) entry.second.buffer3D->SetMinDistance(minDistanceUnits_, DS3D_DEFERRED);
-  }
+  book_.forEachVoice([this](const Voice& voice) {
+    if (voice.buffer3D) voice.buffer3D->SetMinDistance(minDistanceUnits_, DS3D_DEFERRED);
+  });
   listener_->CommitDeferredSettings();
   return succeed();
 }
@@ -292,18 +273,8 @@ Handle DirectSoundBackend::sampleLoad(const void* bytes, std::uint32_t offset,
     fail(AudioError::BadData);
     return 0;
   }
-  Sample sample;
-  sample.loop = (flags & kSampleLoop) != 0;
-  sample.maxVoices = static_cast<std::size_t>(std::max(maxVoices, 1));
-  sample.voices.reserve(sample.maxVoices);
-
-  auto known = std::find_if(sounds_.begin(), sounds_.end(), [&](const Sound& sound) {
-    return sound.is3D == is3D && sound.encoded.size() == length &&
-           std::equal(sound.encoded.begin(), sound.encoded.end(), encoded);
-  });
-  if (known != sounds_.end()) {
-    sample.sound = static_cast<std::size_t>(known - sounds_.begin());
-  } else {
+  std::size_t recording = book_.findRecording(encoded, length, is3D);
+  if (recording == book_.kNoRecording) {
     PcmSound pcm;
     if (!decodeVorbis(encoded, length, pcm)) {
       fail(AudioError::BadData);
@@ -316,28 +287,11 @@ Handle DirectSoundBackend::sampleLoad(const void* bytes, std::uint32_t offset,
       fail(AudioError::Failed);
       return 0;
     }
-    sounds_.push_back({std::vector<std::uint8_t>(encoded, encoded + length), is3D, buffer, pcm.rate});
-    sample.sound = sounds_.size() - 1;
+    recording = book_.addRecording(encoded, length, is3D, {buffer, pcm.rate});
   }
-  const Handle handle = nextHandle_++;
-  samples_[handle] = std::move(sample);
+  const Handle handle = book_.addSample(recording, (flags & kSampleLoop) != 0, maxVoices);
   succeed();
   return handle;
-}
-
-void DirectSoundBackend::dropFinishedVoices(Sample& sample) {
-  auto finished = [this](Handle channel) {
-    auto found = voices_.find(channel);
-    if (found == voices_.end()) return true;
-    DWORD status = 0;
-    found->second.buffer->GetStatus(&status);
-    if (paused_ || (status & DSBSTATUS_PLAYING) != 0) return false;
-    releaseVoice(found->second);
-    voices_.erase(found);
-    return true;
-  };
-  sample.voices.erase(std::remove_if(sample.voices.begin(), sample.voices.end(), finished),
-                      sample.voices.end());
 }
 
 void DirectSoundBackend::place(const Voice& voice, const maths::Vec3* position,
@@ -350,26 +304,31 @@ Handle DirectSoundBackend::startVoice(Handle sampleHandle, bool wants3D,
                                       const maths::Vec3* position,
                                       const maths::Vec3* velocity) {
   if (!requireOutput()) return 0;
-  auto found = samples_.find(sampleHandle);
-  if (found == samples_.end()) {
+  auto* sample = book_.findSample(sampleHandle);
+  if (!sample) {
     fail(AudioError::UnknownHandle);
     return 0;
   }
-  Sample& sample = found->second;
-  const Sound& sound = sounds_[sample.sound];
-  if (wants3D && !sound.is3D) {
+  if (wants3D && !sample->is3D) {
     fail(AudioError::Failed);
     return 0;
   }
-  dropFinishedVoices(sample);
-  if (sample.voices.size() >= sample.maxVoices) {
+  book_.dropEndedVoices(*sample, [this](Voice& voice) {
+    DWORD status = 0;
+    voice.buffer->GetStatus(&status);
+    if (paused_ || (status & DSBSTATUS_PLAYING) != 0) return false;
+    releaseVoice(voice);
+    return true;
+  });
+  if (sample->voices.size() >= sample->maxVoices) {
     fail(AudioError::NoFreeVoice);
     return 0;
   }
 
   Voice voice;
   voice.sample = sampleHandle;
-  voice.loop = sample.loop;
+  voice.loop = sample->loop;
+  const Sound& sound = book_.recordingOf(*sample);
   voice.sampleRate = sound.rate;
   voice.frequency = sound.rate;
   if (FAILED(device_->DuplicateSoundBuffer(sound.buffer, &voice.buffer))) {
@@ -380,7 +339,7 @@ Handle DirectSoundBackend::startVoice(Handle sampleHandle, bool wants3D,
   // is worked out from its volume when they are.
   voice.buffer->SetFrequency(static_cast<DWORD>(sound.rate));
   applyVolume(voice);
-  if (sound.is3D) {
+  if (sample->is3D) {
     if (FAILED(voice.buffer->QueryInterface(IID_IDirectSound3DBuffer,
                                             reinterpret_cast<void**>(&voice.buffer3D)))) {
       releaseVoice(voice);
@@ -399,9 +358,7 @@ Handle DirectSoundBackend::startVoice(Handle sampleHandle, bool wants3D,
     return 0;
   }
 
-  const Handle handle = nextHandle_++;
-  voices_[handle] = voice;
-  sample.voices.push_back(handle);
+  const Handle handle = book_.addVoice(sampleHandle, voice);
   succeed();
   return handle;
 }
@@ -417,17 +374,17 @@ Handle DirectSoundBackend::samplePlay(Handle sample) {
 
 bool DirectSoundBackend::channelGetFrequency(Handle channel, int& frequency) {
   if (!requireOutput()) return false;
-  auto found = voices_.find(channel);
-  if (found == voices_.end()) return fail(AudioError::UnknownHandle);
-  frequency = found->second.frequency;
+  const Voice* voice = book_.findVoice(channel);
+  if (!voice) return fail(AudioError::UnknownHandle);
+  frequency = voice->frequency;
   return succeed();
 }
 
 bool DirectSoundBackend::channelSetAttributes(Handle channel, int frequency, int volume, int pan) {
   if (!requireOutput()) return false;
-  auto found = voices_.find(channel);
-  if (found == voices_.end()) return fail(AudioError::UnknownHandle);
-  Voice& voice = found->second;
+  Voice* found = book_.findVoice(channel);
+  if (!found) return fail(AudioError::UnknownHandle);
+  Voice& voice = *found;
 
   if (frequency >= 0) {  // negative: keep the rate
     voice.frequency = frequency == 0 ? voice.sampleRate : frequency;
@@ -451,21 +408,10 @@ bool DirectSoundBackend::channelSetAttributes(Handle channel, int frequency, int
 bool DirectSoundBackend::channelSet3DPosition(Handle handle, const maths::Vec3* position,
                                               const maths::Vec3*, const maths::Vec3* velocity) {
   if (!requireOutput()) return false;
-  // Called for every car every frame: the voices are placed where they are
-  // found, without gathering them into a list first.
-  if (auto sample = samples_.find(handle); sample != samples_.end()) {
-    if (!sounds_[sample->second.sound].is3D) return fail(AudioError::Failed);
-    for (Handle channel : sample->second.voices) {
-      if (auto voice = voices_.find(channel); voice != voices_.end()) {
-        place(voice->second, position, velocity);
-      }
-    }
-    return succeed();
-  }
-  auto voice = voices_.find(handle);
-  if (voice == voices_.end()) return fail(AudioError::UnknownHandle);
-  if (!voice->second.buffer3D) return fail(AudioError::Failed);
-  place(voice->second, position, velocity);
+  const auto* sample = book_.sampleNamedBy(handle);
+  if (!sample) return fail(AudioError::UnknownHandle);
+  if (!sample->is3D) return fail(AudioError::Failed);
+  book_.forVoicesOf(handle, [&](const Voice& voice) { place(voice, position, velocity); });
   return succeed();
 }
 
