@@ -1,7 +1,7 @@
 // The audio back end: the fifteen operations every sound in the saver goes
 // through. The engine sounds and the music see only this interface; the
-// system's back end (audio/openal/, OpenAL Soft with Ogg Vorbis decoding) and
-// the tests' recording fake fill it in.
+// system's back end (audio/openal/, OpenAL Soft, on Linux; audio/directsound/
+// on Windows; both decode Ogg Vorbis) and the tests' recording fake fill it in.
 //
 // Conventions shared by every implementation:
 // - Sample and channel handles are non-zero integers from one counter; 0
@@ -56,8 +56,9 @@ class AudioBackend {
   virtual AudioError errorCode() = 0;
 
   // Opens output `device` (1 = the default device) at `frequency` Hz; flags
-  // kDevice3D. `window` is the saver's main window (unused on Linux). False
-  // when there is no library or no device: everything then stays silent.
+  // kDevice3D. `window` is the saver's main window (DirectSound's owner
+  // window on Windows; unused on Linux). False when there is no library or
+  // no device: everything then stays silent.
   virtual bool init(int device, int frequency, std::uint32_t flags,
                     platform::Window window) = 0;
   // Stops every voice and frees samples, voices and the device.
@@ -109,8 +110,9 @@ class AudioBackend {
   virtual void apply3D() = 0;
 };
 
-// The system's back end: OpenAL Soft, loaded at run time from
-// "libopenal.so.1". Never null; when the library is missing its init fails.
+// The system's back end: on Linux OpenAL Soft, loaded at run time from
+// "libopenal.so.1"; on Windows DirectSound. Never null; when the library is
+// missing or no output device opens, its init fails.
 std::unique_ptr<AudioBackend> createSystemAudioBackend();
 
 }  // namespace audio

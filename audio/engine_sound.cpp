@@ -65,6 +65,10 @@ void EngineSound::start() {
     out.channelGetFrequency(voices_[k], rate);  // leaves rate as it was on failure
     baseRate_[k] = rate;
   }
+  // The voices start at full volume, all at the listener: they stay silent
+  // until the first frame places and mixes them, or all eighteen engines
+  // would blare at once when the output is raised.
+  for (int k = 0; k < kVoices; ++k) out.channelSetAttributes(voices_[k], kKeepFrequency, 0, kKeepPan);
 }
 
 void EngineSound::follow(const maths::Vec3& carOrigin, const maths::Vec3& carVelocity,

@@ -32,13 +32,13 @@ add_compile_definitions(${VELTRANO_WIN32_DEFINITIONS})
 
 # ---------------------------------------------------------------------------
 # The layers, as on Linux, each less the other platform's sources; audio's
-# system back end is the silent one until DirectSound's exists.
+# system back end is DirectSound's.
 veltrano_layer(maths)
 veltrano_layer(gfx veltrano_maths veltrano_platform OpenGL::GL OpenGL::GLU)
 veltrano_layer(data veltrano_gfx JPEG::JPEG ZLIB::ZLIB)
 veltrano_layer(content veltrano_data)
 veltrano_layer(anim veltrano_content)
-veltrano_layer(audio veltrano_data veltrano_vorbis Threads::Threads)
+veltrano_layer(audio veltrano_data veltrano_vorbis Threads::Threads dsound dxguid)
 veltrano_layer(render veltrano_anim veltrano_audio)
 veltrano_layer(shell veltrano_render PNG::PNG)
 
@@ -178,4 +178,5 @@ if(VELTRANO_TESTS)
   endif()
   add_test(NAME win32_tests COMMAND veltrano_win32_tests --gtest_brief=1)
   set_tests_properties(win32_tests PROPERTIES TIMEOUT 600 ENVIRONMENT VELTRANO_NO_MESSAGE_BOXES=1)
+  include(cmake/windows_sound_tests.cmake)
 endif()

@@ -8,13 +8,12 @@
 
 #include <algorithm>
 #include <cmath>
-#include <map>
 #include <string>
 #include <utility>
-#include <vector>
 
 #include "audio/openal/openal_library.h"
 #include "audio/openal/quiet_sound_libraries.h"
+#include "audio/voice_book.h"
 #include "audio/vorbis_decoder.h"
 
 namespace audio {
@@ -48,13 +47,10 @@ class OpenAlBackend final : public AudioBackend {
   void apply3D() override;
 
  private:
-  struct Sample {
+  // One decoded recording in an AL buffer (mono when it is for placing).
+  struct Buffer {
     ALuint buffer = 0;
     int rate = 0;          // Hz
-    bool is3D = false;
-    bool loop = false;
-    std::size_t maxVoices = 1;
-    std::vector<Handle> voices;
   };
   struct Voice {
     ALuint source = 0;
@@ -74,7 +70,6 @@ class OpenAlBackend final : public AudioBackend {
   bool requireOutput() { return context_ ? true : fail(AudioError::NotInitialised); }
   Handle startVoice(Handle sample, bool wants3D, const maths::Vec3* position,
                     const maths::Vec3* velocity);
-  void dropFinishedVoices(Sample& sample);
   void place(const Voice& voice, const maths::Vec3* position, const maths::Vec3* velocity);
 
   std::string libraryFile_;
@@ -89,19 +84,7 @@ class OpenAlBackend final : public AudioBackend {
   float metresPerUnit_ = 1.0f;
   float rolloffFactor_ = 1.0f;
   AudioError error_ = AudioError::None;
-  Handle nextHandle_ = 1;
-  std::map<Handle, Sample> samples_;
-  std::map<Handle, Voice> voices_;
-  // Every buffer made, with the encoded bytes it was decoded from: the same
-  // recording loaded again (each car loads the same engine sounds) shares
-  // the buffer instead of being decoded once more.
-  struct DecodedBuffer {
-    std::vector<std::uint8_t> encoded;
-    bool for3D = false;  // mixed to mono for placing
-    ALuint buffer = 0;
-    int rate = 0;
-  };
-  std::vector<DecodedBuffer> buffers_;
+  VoiceBook<Buffer, Voice> book_;
 };
 
 bool OpenAlBackend::init(int, int frequency, std::uint32_t, platform::Window) {
@@ -142,14 +125,12 @@ bool OpenAlBackend::free() {
   if (!requireOutput()) return false;
   if (deferring_ && processUpdates_) processUpdates_();
   deferring_ = false;
-  for (auto& entry : voices_) {
-    al_.alSourceStop(entry.second.source);
-    al_.alDeleteSources(1, &entry.second.source);
-  }
-  voices_.clear();
-  for (DecodedBuffer& decoded : buffers_) al_.alDeleteBuffers(1, &decoded.buffer);
-  buffers_.clear();
-  samples_.clear();
+  book_.clear(
+      [this](Voice& voice) {
+        al_.alSourceStop(voice.source);
+        al_.alDeleteSources(1, &voice.source);
+      },
+      [this](Buffer& buffer) { al_.alDeleteBuffers(1, &buffer.buffer); });
   al_.alcMakeContextCurrent(nullptr);
   al_.alcDestroyContext(context_);
   al_.alcCloseDevice(device_);
@@ -190,9 +171,9 @@ bool OpenAlBackend::set3DFactors(float distanceFactor, float rolloffFactor, floa
   metresPerUnit_ = distanceFactor;
   rolloffFactor_ = rolloffFactor;
   al_.alDopplerFactor(dopplerFactor);
-  for (auto& entry : voices_) {
-    if (entry.second.is3D) al_.alSourcef(entry.second.source, AL_ROLLOFF_FACTOR, rolloffFactor_);
-  }
+  book_.forEachVoice([this](const Voice& voice) {
+    if (voice.is3D) al_.alSourcef(voice.source, AL_ROLLOFF_FACTOR, rolloffFactor_);
+  });
   return succeed();
 }
 
@@ -200,96 +181,76 @@ Handle OpenAlBackend::sampleLoad(const void* bytes, std::uint32_t offset, std::u
                                  int maxVoices, std::uint32_t flags) {
   if (!requireOutput()) return 0;
   const bool is3D = (flags & kSample3D) != 0;
-  Sample sample;
-  sample.is3D = is3D;
-  sample.loop = (flags & kSampleLoop) != 0;
-  sample.maxVoices = static_cast<std::size_t>(std::max(maxVoices, 1));
   const std::uint8_t* encoded = bytes ? static_cast<const std::uint8_t*>(bytes) + offset : nullptr;
-  if (encoded) {
-    for (const DecodedBuffer& decoded : buffers_) {
-      if (decoded.encoded.size() != length || decoded.for3D != is3D ||
-          !std::equal(decoded.encoded.begin(), decoded.encoded.end(), encoded)) {
-        continue;
-      }
-      sample.buffer = decoded.buffer;
-      sample.rate = decoded.rate;
-      const Handle handle = nextHandle_++;
-      samples_[handle] = std::move(sample);
-      succeed();
-      return handle;
-    }
-  }
-  PcmSound sound;
-  if (!encoded || !decodeVorbis(encoded, length, sound)) {
+  if (!encoded) {
     fail(AudioError::BadData);
     return 0;
   }
-  // OpenAL places only mono buffers and plays at most stereo ones.
-  if (is3D || sound.channels > 2) mixToMono(sound);
-  sample.rate = sound.rate;
-  al_.alGetError();
-  al_.alGenBuffers(1, &sample.buffer);
-  al_.alBufferData(sample.buffer, sound.channels == 1 ? AL_FORMAT_MONO16 : AL_FORMAT_STEREO16,
-                   sound.samples.data(),
-                   static_cast<ALsizei>(sound.samples.size() * sizeof(std::int16_t)), sound.rate);
-  if (al_.alGetError() != AL_NO_ERROR) {
-    al_.alDeleteBuffers(1, &sample.buffer);
-    fail(AudioError::Failed);
-    return 0;
+  std::size_t recording = book_.findRecording(encoded, length, is3D);
+  if (recording == book_.kNoRecording) {
+    PcmSound sound;
+    if (!decodeVorbis(encoded, length, sound)) {
+      fail(AudioError::BadData);
+      return 0;
+    }
+    // OpenAL places only mono buffers and plays at most stereo ones.
+    if (is3D || sound.channels > 2) mixToMono(sound);
+    Buffer buffer;
+    buffer.rate = sound.rate;
+    al_.alGetError();
+    al_.alGenBuffers(1, &buffer.buffer);
+    al_.alBufferData(buffer.buffer, sound.channels == 1 ? AL_FORMAT_MONO16 : AL_FORMAT_STEREO16,
+                     sound.samples.data(),
+                     static_cast<ALsizei>(sound.samples.size() * sizeof(std::int16_t)), sound.rate);
+    if (al_.alGetError() != AL_NO_ERROR) {
+      al_.alDeleteBuffers(1, &buffer.buffer);
+      fail(AudioError::Failed);
+      return 0;
+    }
+    recording = book_.addRecording(encoded, length, is3D, buffer);
   }
-  buffers_.push_back({std::vector<std::uint8_t>(encoded, encoded + length), is3D, sample.buffer,
-                      sound.rate});
-  const Handle handle = nextHandle_++;
-  samples_[handle] = std::move(sample);
+  const Handle handle = book_.addSample(recording, (flags & kSampleLoop) != 0, maxVoices);
   succeed();
   return handle;
-}
-
-void OpenAlBackend::dropFinishedVoices(Sample& sample) {
-  auto finished = [this](Handle channel) {
-    Voice& voice = voices_[channel];
-    ALint state = AL_STOPPED;
-    al_.alGetSourcei(voice.source, AL_SOURCE_STATE, &state);
-    if (state != AL_STOPPED) return false;
-    al_.alDeleteSources(1, &voice.source);
-    voices_.erase(channel);
-    return true;
-  };
-  sample.voices.erase(std::remove_if(sample.voices.begin(), sample.voices.end(), finished),
-                      sample.voices.end());
 }
 
 Handle OpenAlBackend::startVoice(Handle sampleHandle, bool wants3D, const maths::Vec3* position,
                                  const maths::Vec3* velocity) {
   if (!requireOutput()) return 0;
-  auto found = samples_.find(sampleHandle);
-  if (found == samples_.end()) {
+  auto* sample = book_.findSample(sampleHandle);
+  if (!sample) {
     fail(AudioError::UnknownHandle);
     return 0;
   }
-  Sample& sample = found->second;
-  if (wants3D && !sample.is3D) {
+  if (wants3D && !sample->is3D) {
     fail(AudioError::Failed);
     return 0;
   }
-  dropFinishedVoices(sample);
-  if (sample.voices.size() >= sample.maxVoices) {
+  book_.dropEndedVoices(*sample, [this](Voice& voice) {
+    ALint state = AL_STOPPED;
+    al_.alGetSourcei(voice.source, AL_SOURCE_STATE, &state);
+    if (state != AL_STOPPED) return false;
+    al_.alDeleteSources(1, &voice.source);
+    return true;
+  });
+  if (sample->voices.size() >= sample->maxVoices) {
     fail(AudioError::NoFreeVoice);
     return 0;
   }
 
   Voice voice;
   voice.sample = sampleHandle;
-  voice.frequency = sample.rate;
-  voice.is3D = sample.is3D;
+  const Buffer& buffer = book_.recordingOf(*sample);
+  voice.frequency = buffer.rate;
+  voice.is3D = sample->is3D;
   al_.alGetError();
   al_.alGenSources(1, &voice.source);
   if (al_.alGetError() != AL_NO_ERROR) {
     fail(AudioError::Failed);
     return 0;
   }
-  al_.alSourcei(voice.source, AL_BUFFER, static_cast<ALint>(sample.buffer));
-  al_.alSourcei(voice.source, AL_LOOPING, sample.loop ? AL_TRUE : AL_FALSE);
+  al_.alSourcei(voice.source, AL_BUFFER, static_cast<ALint>(buffer.buffer));
+  al_.alSourcei(voice.source, AL_LOOPING, sample->loop ? AL_TRUE : AL_FALSE);
   al_.alSourcei(voice.source, AL_SOURCE_RELATIVE, AL_TRUE);
   // A 2D voice sits on the listener and never fades with distance.
   al_.alSourcef(voice.source, AL_ROLLOFF_FACTOR, voice.is3D ? rolloffFactor_ : 0.0f);
@@ -298,9 +259,7 @@ Handle OpenAlBackend::startVoice(Handle sampleHandle, bool wants3D, const maths:
   if (voice.is3D) place(voice, position, velocity);
   al_.alSourcePlay(voice.source);
 
-  const Handle handle = nextHandle_++;
-  voices_[handle] = voice;
-  sample.voices.push_back(handle);
+  const Handle handle = book_.addVoice(sampleHandle, voice);
   succeed();
   return handle;
 }
@@ -316,18 +275,18 @@ Handle OpenAlBackend::samplePlay(Handle sample) {
 
 bool OpenAlBackend::channelGetFrequency(Handle channel, int& frequency) {
   if (!requireOutput()) return false;
-  auto found = voices_.find(channel);
-  if (found == voices_.end()) return fail(AudioError::UnknownHandle);
-  frequency = found->second.frequency;
+  const Voice* voice = book_.findVoice(channel);
+  if (!voice) return fail(AudioError::UnknownHandle);
+  frequency = voice->frequency;
   return succeed();
 }
 
 bool OpenAlBackend::channelSetAttributes(Handle channel, int frequency, int volume, int pan) {
   if (!requireOutput()) return false;
-  auto found = voices_.find(channel);
-  if (found == voices_.end()) return fail(AudioError::UnknownHandle);
-  Voice& voice = found->second;
-  const int sampleRate = samples_[voice.sample].rate;
+  Voice* found = book_.findVoice(channel);
+  if (!found) return fail(AudioError::UnknownHandle);
+  Voice& voice = *found;
+  const int sampleRate = book_.recordingOf(*book_.findSample(voice.sample)).rate;
 
   if (frequency >= 0) {  // negative: keep the rate
     voice.frequency = frequency == 0 ? sampleRate : frequency;
@@ -361,28 +320,14 @@ void OpenAlBackend::place(const Voice& voice, const maths::Vec3* position,
 bool OpenAlBackend::channelSet3DPosition(Handle handle, const maths::Vec3* position,
                                          const maths::Vec3*, const maths::Vec3* velocity) {
   if (!requireOutput()) return false;
-  // Called for every car every frame: the voices are placed where they are
-  // found, without gathering them into a list first.
-  const std::vector<Handle>* sampleVoices = nullptr;
-  if (auto sample = samples_.find(handle); sample != samples_.end()) {
-    if (!sample->second.is3D) return fail(AudioError::Failed);
-    sampleVoices = &sample->second.voices;
-  } else if (auto voice = voices_.find(handle); voice != voices_.end()) {
-    if (!voice->second.is3D) return fail(AudioError::Failed);
-  } else {
-    return fail(AudioError::UnknownHandle);
-  }
+  const auto* sample = book_.sampleNamedBy(handle);
+  if (!sample) return fail(AudioError::UnknownHandle);
+  if (!sample->is3D) return fail(AudioError::Failed);
   if (deferUpdates_ && !deferring_) {
     deferUpdates_();
     deferring_ = true;
   }
-  if (!sampleVoices) {
-    place(voices_.find(handle)->second, position, velocity);
-    return succeed();
-  }
-  for (Handle channel : *sampleVoices) {
-    if (auto voice = voices_.find(channel); voice != voices_.end()) place(voice->second, position, velocity);
-  }
+  book_.forVoicesOf(handle, [&](const Voice& voice) { place(voice, position, velocity); });
   return succeed();
 }
 

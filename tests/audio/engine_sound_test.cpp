@@ -105,6 +105,15 @@ TEST_F(EngineOnFake, StartPlaysEachLoadedSampleAndReadsItsRate) {
   EXPECT_EQ(engine_.baseRate(2), 22050);
 }
 
+TEST_F(EngineOnFake, StartLeavesTheVoicesSilentUntilTheFirstUpdate) {
+  ASSERT_EQ(log_->attributes.size(), 3u);
+  for (int k = 0; k < 3; ++k) {
+    EXPECT_EQ(log_->attributes[k].channel, engine_.voice(k));
+    EXPECT_EQ(log_->attributes[k].frequency, kKeepFrequency) << "voice " << k;
+    EXPECT_EQ(log_->attributes[k].volume, 0) << "voice " << k;
+  }
+}
+
 TEST_F(EngineOnFake, UpdateSetsRatesAndVolumesBySpeed) {
   struct Case {
     Vec3 velocity;
