@@ -5,7 +5,7 @@
 
 # The icon, drawn at build time into the build tree in the hicolor layout.
 add_executable(veltrano-icon packaging/make_icon.cpp)
-target_link_libraries(veltrano-icon PRIVATE PNG::PNG)
+target_link_libraries(veltrano-icon PRIVATE veltrano_data)
 set(VELTRANO_ICON_SIZES 32 48 64 128 256)
 set(VELTRANO_ICON_DIR ${CMAKE_BINARY_DIR}/share/icons/hicolor)
 set(VELTRANO_ICONS "")

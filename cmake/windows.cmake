@@ -35,7 +35,7 @@ add_compile_definitions(${VELTRANO_WIN32_DEFINITIONS})
 # system back end is DirectSound's.
 veltrano_layer(maths)
 veltrano_layer(gfx veltrano_maths veltrano_platform OpenGL::GL OpenGL::GLU)
-veltrano_layer(data veltrano_gfx JPEG::JPEG ZLIB::ZLIB)
+veltrano_layer(data veltrano_gfx JPEG::JPEG PNG::PNG ZLIB::ZLIB)
 veltrano_layer(content veltrano_data)
 veltrano_layer(anim veltrano_content)
 veltrano_layer(audio veltrano_data veltrano_vorbis Threads::Threads dsound dxguid)

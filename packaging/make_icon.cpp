@@ -8,8 +8,6 @@
 // described once in unit coordinates (x right, y down, both 0..1) and sampled
 // 4 × 4 per pixel, so every size comes from the same shapes. Deterministic:
 // the same bytes on every build.
-#include <png.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -17,6 +15,8 @@
 #include <filesystem>
 #include <string>
 #include <vector>
+
+#include "data/png_writer.h"
 
 namespace {
 
@@ -158,15 +158,6 @@ std::vector<unsigned char> render(int size) {
   return rgba;
 }
 
-bool writePng(const std::string& path, int size, const std::vector<unsigned char>& rgba) {
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  image.width = static_cast<png_uint_32>(size);
-  image.height = static_cast<png_uint_32>(size);
-  image.format = PNG_FORMAT_RGBA;
-  return png_image_write_to_file(&image, path.c_str(), 0, rgba.data(), 0, nullptr) != 0;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -187,8 +178,10 @@ int main(int argc, char** argv) {
     std::error_code error;
     fs::create_directories(folder, error);
     const std::string path = (folder / "veltrano.png").string();
-    if (error || !writePng(path, static_cast<int>(size), render(static_cast<int>(size)))) {
-      std::fprintf(stderr, "veltrano-icon: cannot write %s\n", path.c_str());
+    const int side = static_cast<int>(size);
+    std::string problem = error.message();
+    if (error || !data::writePng(path, render(side), data::PngLayout{side, side, 4, false}, problem)) {
+      std::fprintf(stderr, "veltrano-icon: cannot write %s: %s\n", path.c_str(), problem.c_str());
       return 1;
     }
   }

@@ -2,7 +2,6 @@
 #include "shell/run_record.h"
 
 #include <GL/gl.h>
-#include <png.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -10,42 +9,9 @@
 #include <cstdint>
 #include <cstring>
 
+#include "data/png_writer.h"
+
 namespace shell {
-
-namespace {
-
-// libpng's words for a failure, kept for our own message instead of being
-// printed by libpng itself.
-void onPngError(png_structp png, png_const_charp message) {
-  *static_cast<std::string*>(png_get_error_ptr(png)) = message ? message : "libpng error";
-  png_longjmp(png, 1);
-}
-void onPngWarning(png_structp, png_const_charp) {}
-
-// Writes the rows (GL order, bottom up) as a PNG; false on a libpng error,
-// with its text in `problem`.
-bool encodePng(std::FILE* file, const std::vector<std::uint8_t>& pixels, int width, int height,
-               std::string& problem) {
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &problem, onPngError, onPngWarning);
-  if (!png) return false;
-  png_infop info = png_create_info_struct(png);
-  if (!info || setjmp(png_jmpbuf(png))) {
-    png_destroy_write_struct(&png, info ? &info : nullptr);
-    return false;
-  }
-  png_init_io(png, file);
-  png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
-               PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  png_write_info(png, info);
-  for (int y = height - 1; y >= 0; --y) {
-    png_write_row(png, const_cast<png_bytep>(&pixels[static_cast<std::size_t>(y) * width * 3]));
-  }
-  png_write_end(png, nullptr);
-  png_destroy_write_struct(&png, &info);
-  return true;
-}
-
-}  // namespace
 
 bool writeScreenshot(std::FILE* file, int width, int height, std::string& problem) {
   if (width <= 0 || height <= 0) {
@@ -57,12 +23,7 @@ bool writeScreenshot(std::FILE* file, int width, int height, std::string& proble
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
   glReadBuffer(GL_BACK);
   glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
-  if (!encodePng(file, pixels, width, height, problem)) return false;
-  if (std::fflush(file) != 0 || std::ferror(file)) {
-    problem = std::strerror(errno);
-    return false;
-  }
-  return true;
+  return data::writePng(file, pixels, data::PngLayout{width, height, 3, true}, problem);
 }
 
 bool writeScreenshot(const std::string& path, int width, int height) {

@@ -236,8 +236,8 @@ TEST(SdlPlatform, OneProcessPerDisplayClaimsTheSound) {
 
 namespace {
 
-// libpng's own words for a failure come back in our message; libpng prints
-// nothing itself.
+// A screenshot that cannot be written says why in our message; libpng
+// prints nothing itself.
 TEST(SdlPlatform, APictureThatCannotBeWrittenSaysWhyInOurMessage) {
   ASSERT_NE(testsupport::glTestWindow(), 0u);
   std::FILE* readOnly = std::fopen("/dev/null", "rb");
