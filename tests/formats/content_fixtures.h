@@ -1,16 +1,16 @@
 // Small content files built in the tests: little-endian byte strings, TGA
-// headers, JPEG pictures (through libjpeg's compressor) and the two binary
-// mesh layouts.
+// headers, JPEG pictures (through the program's own encoder) and the two
+// binary mesh layouts.
 #pragma once
 
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 
-#include <jpeglib.h>
+#include <gtest/gtest.h>
+
+#include "data/jpeg_writer.h"
 
 namespace fixtures {
 
@@ -69,35 +69,16 @@ inline Bytes tga(const TgaHeader& h, const Bytes& body) {
 // A baseline (or progressive) JPEG of top-row-first pixels with 1 or 3
 // components, quality 100 and no chroma subsampling, so colours survive.
 inline Bytes jpeg(int width, int height, int components, const Bytes& pixels, bool progressive = false,
-                  int restartInterval = 0) {
-  jpeg_compress_struct info;
-  jpeg_error_mgr errors;
-  info.err = jpeg_std_error(&errors);
-  jpeg_create_compress(&info);
-  unsigned char* buffer = nullptr;
-  unsigned long size = 0;
-  jpeg_mem_dest(&info, &buffer, &size);
-  info.image_width = width;
-  info.image_height = height;
-  info.input_components = components;
-  info.in_color_space = components == 1 ? JCS_GRAYSCALE : JCS_RGB;
-  jpeg_set_defaults(&info);
-  jpeg_set_quality(&info, 100, TRUE);
-  for (int c = 0; c < info.num_components; ++c) {
-    info.comp_info[c].h_samp_factor = 1;
-    info.comp_info[c].v_samp_factor = 1;
-  }
-  if (progressive) jpeg_simple_progression(&info);
-  info.restart_interval = restartInterval;
-  jpeg_start_compress(&info, TRUE);
-  while (info.next_scanline < info.image_height) {
-    JSAMPROW row = const_cast<JSAMPROW>(&pixels[info.next_scanline * width * components]);
-    jpeg_write_scanlines(&info, &row, 1);
-  }
-  jpeg_finish_compress(&info);
-  Bytes result(buffer, buffer + size);
-  jpeg_destroy_compress(&info);
-  std::free(buffer);
+                  unsigned restartInterval = 0) {
+  data::JpegOptions options;
+  options.quality = 100;
+  options.fullChroma = true;
+  options.progressive = progressive;
+  options.restartInterval = restartInterval;
+  Bytes result;
+  std::string problem;
+  if (!data::encodeJpeg(pixels, width, height, components, options, result, problem))
+    ADD_FAILURE() << "fixture JPEG: " << problem;
   return result;
 }
 

@@ -1,14 +1,13 @@
 // Shared pieces of the content generator; see content_kit.h.
 #include "content_kit.h"
 
-#include <jpeglib.h>
-
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
+
+#include "data/jpeg_writer.h"
 
 namespace contentgen {
 
@@ -44,30 +43,13 @@ double Random::uniform(double low, double high) { return low + (high - low) * un
 int Random::below(int n) { return n <= 0 ? 0 : static_cast<int>(next() % static_cast<std::uint64_t>(n)); }
 
 Bytes encodeJpeg(const Picture& picture, int quality) {
-  if (picture.channels != 1 && picture.channels != 3) throw std::runtime_error("JPEG needs 1 or 3 channels");
-  jpeg_compress_struct cinfo;
-  jpeg_error_mgr jerr;
-  cinfo.err = jpeg_std_error(&jerr);
-  jpeg_create_compress(&cinfo);
-  unsigned char* buffer = nullptr;
-  unsigned long size = 0;
-  jpeg_mem_dest(&cinfo, &buffer, &size);
-  cinfo.image_width = static_cast<JDIMENSION>(picture.width);
-  cinfo.image_height = static_cast<JDIMENSION>(picture.height);
-  cinfo.input_components = picture.channels;
-  cinfo.in_color_space = picture.channels == 1 ? JCS_GRAYSCALE : JCS_RGB;
-  jpeg_set_defaults(&cinfo);
-  jpeg_set_quality(&cinfo, quality, TRUE);
-  jpeg_start_compress(&cinfo, TRUE);
-  while (cinfo.next_scanline < cinfo.image_height) {
-    JSAMPROW row = const_cast<JSAMPROW>(picture.at(0, static_cast<int>(cinfo.next_scanline)));
-    jpeg_write_scanlines(&cinfo, &row, 1);
-  }
-  jpeg_finish_compress(&cinfo);
-  Bytes out(buffer, buffer + size);
-  jpeg_destroy_compress(&cinfo);
-  std::free(buffer);
-  return out;
+  data::JpegOptions options;
+  options.quality = quality;
+  Bytes jpeg;
+  std::string problem;
+  if (!data::encodeJpeg(picture.pixels, picture.width, picture.height, picture.channels, options, jpeg, problem))
+    throw std::runtime_error("cannot encode a JPEG: " + problem);
+  return jpeg;
 }
 
 Bytes encodeTga(const Picture& picture) {

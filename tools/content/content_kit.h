@@ -1,6 +1,6 @@
 // What every part of the content generator shares: writing members into the
 // output folder, a deterministic random source, image encoders (JPEG through
-// libjpeg, TGA of our own) and encoders for the two binary mesh layouts the
+// the program's own encoder, TGA of our own) and encoders for the two binary mesh layouts the
 // saver reads (static meshes and compiled car meshes).
 #pragma once
 
@@ -53,7 +53,7 @@ struct Picture {
   const std::uint8_t* at(int x, int y) const { return &pixels[(size_t(y) * width + x) * channels]; }
 };
 
-// Baseline JPEG of a 1- or 3-channel picture.
+// Baseline JPEG of a 1- or 3-channel picture, libjpeg's 4:2:0 subsampling.
 Bytes encodeJpeg(const Picture& picture, int quality = 90);
 
 // Uncompressed true-colour TGA (type 2), bottom row first as the saver
