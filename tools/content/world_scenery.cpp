@@ -74,7 +74,7 @@ void writeTrees(Output& out) {
       mesh.quad(i0, i1, i2, i3);
     }
   }
-  TechniqueSpec foliage;
+  TechniqueDescription foliage;
   foliage.texture0 = kTreeTexture;
   foliage.twoSided = true;
   foliage.alphaTest = true;
@@ -206,21 +206,21 @@ void writeBuildings(Output& out) {
   writeMesh(out, "fences", fences);
 
   auto technique = [](const char* texture) {
-    TechniqueSpec t;
+    TechniqueDescription t;
     t.texture0 = texture;
     return t;
   };
   defineTechnique("garages.txt", technique(kGarageTexture));
   defineTechnique("buildings.txt", technique(kWindowsTexture));
   defineTechnique("roofs.txt", technique(kRoofTexture));
-  TechniqueSpec stands = technique(kCrowdTexture);
+  TechniqueDescription stands = technique(kCrowdTexture);
   defineTechnique("stands.txt", stands);
-  TechniqueSpec clear = technique(kGlassTexture);
-  clear.blend = TechniqueSpec::Blend::Alpha;
+  TechniqueDescription clear = technique(kGlassTexture);
+  clear.blend = TechniqueDescription::Blend::Alpha;
   clear.noDepthWrite = true;
   defineTechnique("glass.txt", clear);
-  TechniqueSpec mesh = technique(kFenceTexture);
-  mesh.blend = TechniqueSpec::Blend::Alpha;
+  TechniqueDescription mesh = technique(kFenceTexture);
+  mesh.blend = TechniqueDescription::Blend::Alpha;
   mesh.twoSided = true;
   mesh.noDepthWrite = true;
   defineTechnique("fence.txt", mesh);
@@ -294,13 +294,13 @@ void writeCrossings(Output& out) {
   writeMesh(out, "banners", banners);
   writeMesh(out, "startlights", lights);
 
-  TechniqueSpec girder;
+  TechniqueDescription girder;
   girder.texture0 = kSteelTexture;
   defineTechnique("steel.txt", girder);
-  TechniqueSpec banner;
+  TechniqueDescription banner;
   banner.texture0 = kAdvertTexture;
   defineTechnique("banner.txt", banner);
-  TechniqueSpec lamp;
+  TechniqueDescription lamp;
   lamp.texture0 = kLightsTexture;
   lamp.twoSided = true;
   defineTechnique("lights.txt", lamp);

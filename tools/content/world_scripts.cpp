@@ -16,7 +16,7 @@ struct Group {
 };
 
 struct Registry {
-  std::map<std::string, TechniqueSpec> techniques;
+  std::map<std::string, TechniqueDescription> techniques;
   // (script, layer, sequence) -> group; the sequence keeps declaration order.
   std::map<std::tuple<int, int, int>, Group> groups;
   int sequence = 0;
@@ -46,13 +46,13 @@ std::string scriptText(Composition which, const char* title) {
 
 }  // namespace
 
-std::string formatTechnique(const TechniqueSpec& description) {
+std::string formatTechnique(const TechniqueDescription& description) {
   std::ostringstream text;
   switch (description.blend) {
-    case TechniqueSpec::Blend::Alpha: text << "alphablend\n"; break;
-    case TechniqueSpec::Blend::Add: text << "addblend\n"; break;
-    case TechniqueSpec::Blend::Multiply: text << "multblend\n"; break;
-    case TechniqueSpec::Blend::None: break;
+    case TechniqueDescription::Blend::Alpha: text << "alphablend\n"; break;
+    case TechniqueDescription::Blend::Add: text << "addblend\n"; break;
+    case TechniqueDescription::Blend::Multiply: text << "multblend\n"; break;
+    case TechniqueDescription::Blend::None: break;
   }
   if (!description.texture0.empty()) text << "texture 0 " << description.texture0 << "\n";
   if (!description.texture1.empty()) text << "texture 1 " << description.texture1 << "\n";
@@ -65,7 +65,9 @@ std::string formatTechnique(const TechniqueSpec& description) {
   return text.str();
 }
 
-void defineTechnique(const std::string& name, const TechniqueSpec& description) { registry().techniques[name] = description; }
+void defineTechnique(const std::string& name, const TechniqueDescription& description) {
+  registry().techniques[name] = description;
+}
 
 void addGroup(Composition script, int layerIndex, const std::string& technique, const std::vector<MeshEntry>& meshes) {
   Registry& r = registry();

@@ -13,7 +13,7 @@
 namespace contentgen::world {
 
 // One material pass, written as "technique\NAME".
-struct TechniqueSpec {
+struct TechniqueDescription {
   std::string texture0;  // empty: untextured
   std::string texture1;  // second texture on unit 1 (modulates)
   int tile = 0;          // > 0: texture coordinates of unit 0 scaled by it
@@ -25,7 +25,7 @@ struct TechniqueSpec {
 };
 
 // The text of a technique file.
-std::string formatTechnique(const TechniqueSpec& description);
+std::string formatTechnique(const TechniqueDescription& description);
 
 enum class Composition { Landscape, Scenery };
 
@@ -44,7 +44,7 @@ struct MeshEntry {
   int count = 0;  // 0: "mesh NAME 0"; > 0: "collect NAME COUNT"
 };
 
-void defineTechnique(const std::string& name, const TechniqueSpec& description);
+void defineTechnique(const std::string& name, const TechniqueDescription& description);
 void addGroup(Composition script, int layer, const std::string& technique, const std::vector<MeshEntry>& meshes);
 
 // Writes both scripts and every technique defined; run after all scenery.

@@ -132,13 +132,13 @@ void writeTerrain(Output& out) {
   const int nearCount = near.write(out, "ground");
   const int farCount = far.write(out, "land");
 
-  TechniqueSpec ground;
+  TechniqueDescription ground;
   ground.texture0 = kGrassTexture;
   ground.texture1 = kLightMapTexture;
   ground.tile = kGroundTile;
   ground.pass = 0;
   defineTechnique("ground.txt", ground);
-  TechniqueSpec land;
+  TechniqueDescription land;
   land.texture0 = kGrassTexture;
   land.tile = kGroundTile;
   land.pass = 0;

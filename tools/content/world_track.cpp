@@ -180,18 +180,18 @@ void writeTrack(Output& out) {
   }
   const int gravelCount = gravel.write(out, "gravel");
 
-  TechniqueSpec road;
+  TechniqueDescription road;
   road.texture0 = kAsphaltTexture;
   road.texture1 = kLightMapTexture;
   road.pass = 0;
   defineTechnique("track.txt", road);
-  TechniqueSpec painted = road;
+  TechniqueDescription painted = road;
   painted.pass = -1;
   defineTechnique("paint.txt", painted);
-  TechniqueSpec kerbPass = road;
+  TechniqueDescription kerbPass = road;
   kerbPass.texture0 = kKerbTexture;
   defineTechnique("kerb.txt", kerbPass);
-  TechniqueSpec gravelPass = road;
+  TechniqueDescription gravelPass = road;
   gravelPass.texture0 = kGravelTexture;
   defineTechnique("gravel.txt", gravelPass);
   addGroup(Composition::Landscape, layer::kRoad, "gravel.txt", {{"gravel", gravelCount}});
@@ -297,7 +297,7 @@ void writeBarriers(Output& out) {
   const int boardCount = boards.write(out, "boards");
 
   auto sided = [](const char* texture) {
-    TechniqueSpec t;
+    TechniqueDescription t;
     t.texture0 = texture;
     t.twoSided = true;
     return t;
