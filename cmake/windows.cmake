@@ -59,7 +59,7 @@ target_link_libraries(veltrano-rar PRIVATE veltrano_data veltrano_gfx veltrano_m
 
 # Ogg Vorbis encoding for the audio tests. The content generator is not
 # built here: the program ships the Linux build's data.rar (below).
-add_library(veltrano_ogg_writer STATIC tools/content/ogg_vorbis_writer.cpp)
+add_library(veltrano_ogg_writer STATIC tools/content/sounds/ogg_vorbis_writer.cpp)
 target_include_directories(veltrano_ogg_writer PUBLIC tools/content)
 target_compile_options(veltrano_ogg_writer PRIVATE ${VELTRANO_WARNINGS})
 target_link_libraries(veltrano_ogg_writer PUBLIC veltrano_vorbis)

@@ -7,7 +7,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "ogg_vorbis_writer.h"
+#include "sounds/ogg_vorbis_writer.h"
 
 namespace testsupport {
 namespace {

@@ -8,7 +8,7 @@
 #include <string>
 #include <utility>
 
-#include "content_kit.h"
+#include "kit/content_kit.h"
 
 namespace contentgen {
 namespace {

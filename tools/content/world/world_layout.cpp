@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "content/content_constants.h"
-#include "content_kit.h"
+#include "kit/content_kit.h"
 #include "world_circuit.h"
 #include "world_noise.h"
 

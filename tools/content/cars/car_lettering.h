@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "content_kit.h"
+#include "kit/content_kit.h"
 
 namespace contentgen {
 

@@ -5,7 +5,7 @@
 
 #include <array>
 
-#include "content_kit.h"
+#include "kit/content_kit.h"
 
 namespace contentgen {
 

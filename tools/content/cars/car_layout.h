@@ -8,7 +8,7 @@
 #include <array>
 
 #include "content/content_constants.h"
-#include "content_kit.h"
+#include "kit/content_kit.h"
 
 namespace contentgen {
 

@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "content_kit.h"
+#include "kit/content_kit.h"
 #include "world_math.h"
 
 namespace contentgen::world {

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "content_kit.h"
+#include "kit/content_kit.h"
 #include "world_math.h"
 #include "world_scenes.h"
 

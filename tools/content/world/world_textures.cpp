@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "content_kit.h"
+#include "kit/content_kit.h"
 #include "world_noise.h"
 #include "world_paint.h"
 #include "world_textures.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "content_kit.h"
+#include "kit/content_kit.h"
 #include "world_math.h"
 
 namespace contentgen::world {

@@ -8,7 +8,7 @@
 #include <functional>
 #include <vector>
 
-#include "content_kit.h"
+#include "kit/content_kit.h"
 #include "world_circuit.h"
 #include "world_layout.h"
 #include "world_mesh.h"

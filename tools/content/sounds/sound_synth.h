@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "content_kit.h"
+#include "kit/content_kit.h"
 
 namespace contentgen {
 

@@ -1,6 +1,6 @@
 // The four racing-line members "corr.ase" ... "corr4.ase": 233 records of
 // x, y, z and steering angle (little-endian floats), 3,728 bytes each.
-#include "content_kit.h"
+#include "kit/content_kit.h"
 #include "world_circuit.h"
 
 namespace contentgen::world {

@@ -3,7 +3,7 @@
 // under each body kind.
 #pragma once
 
-#include "mesh_building.h"
+#include "kit/mesh_building.h"
 
 namespace contentgen {
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "content/content_constants.h"
-#include "content_kit.h"
+#include "kit/content_kit.h"
 #include "world_circuit.h"
 #include "world_layout.h"
 #include "world_mesh.h"

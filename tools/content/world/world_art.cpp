@@ -6,7 +6,7 @@
 #include <cmath>
 #include <string>
 
-#include "content_kit.h"
+#include "kit/content_kit.h"
 #include "world_math.h"
 #include "world_paint.h"
 

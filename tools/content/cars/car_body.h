@@ -3,7 +3,7 @@
 // units; see car_layout.h for the frame and the livery picture they map.
 #pragma once
 
-#include "mesh_building.h"
+#include "kit/mesh_building.h"
 
 namespace contentgen {
 
