@@ -1,5 +1,6 @@
 # ctest labels for the tests, by suite:
-#   unit       no display, no installed files: the fast ones (ctest -L unit)
+#   unit       no display, no installed files: the fast ones (ctest -L unit),
+#              the fuzz targets' corpus replays among them (cmake/fuzz.cmake)
 #   gl         a real GL context, a toolkit or an X display (run under Xvfb)
 #   reference  compared with the reference RAR decoders (node-unrar-js, unar)
 #   install    the installed tree, the Debian package and the xscreensaver form

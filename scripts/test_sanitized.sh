@@ -5,12 +5,13 @@
 # first finding, ASan at the first error, and LeakSanitizer checks every
 # process at exit. Only leaks inside the GL driver and SDL are suppressed
 # (tests/sanitizer/lsan.supp). The packaging and install tests are left to
-# the normal build: they test files, not code.
+# the normal build: they test files, not code. As in the normal build, any
+# compiler warning fails it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
 sanitize="-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined"
-cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELTRANO_BENCH=OFF \
+cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELTRANO_BENCH=OFF -DVELTRANO_WERROR=ON \
   -DCMAKE_C_FLAGS="$sanitize" -DCMAKE_CXX_FLAGS="$sanitize" \
   -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" >/dev/null
 cmake --build build-asan -j"$(nproc)"
