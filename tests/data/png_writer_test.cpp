@@ -105,27 +105,28 @@ TEST(PngWriter, RefusesWhatItCannotWriteAndSaysWhy) {
 }
 
 TEST(PngWriter, AnOpenFileGetsTheEncodedBytesAndAFileThatRefusesThemSaysWhy) {
+  const std::string folder = testsupport::makeTempFolder("png-writer");
+  ASSERT_FALSE(folder.empty());
+  const std::string path = folder + "/open.png";
   const Bytes pixels = {1, 2, 3, 4, 5, 6};
   const PngLayout layout{2, 1, 3, false};
   Bytes encoded;
   std::string problem;
   ASSERT_TRUE(encodePng(pixels, layout, encoded, problem)) << problem;
 
-  std::FILE* file = std::tmpfile();
+  std::FILE* file = std::fopen(path.c_str(), "wb");
   ASSERT_NE(file, nullptr);
-  ASSERT_TRUE(writePng(file, pixels, layout, problem)) << problem;
-  std::rewind(file);
-  Bytes written(encoded.size() + 1);
-  written.resize(std::fread(written.data(), 1, written.size(), file));
+  EXPECT_TRUE(writePng(file, pixels, layout, problem)) << problem;
   std::fclose(file);
-  EXPECT_EQ(written, encoded);
+  EXPECT_EQ(fileBytes(path), encoded);
 
-  std::FILE* readOnly = std::fopen("/dev/null", "rb");
+  std::FILE* readOnly = std::fopen(path.c_str(), "rb");
   ASSERT_NE(readOnly, nullptr);
   problem.clear();
   EXPECT_FALSE(writePng(readOnly, pixels, layout, problem));
   std::fclose(readOnly);
   EXPECT_FALSE(problem.empty());
+  std::filesystem::remove_all(folder);
 }
 
 TEST(PngWriter, AFileIsReplacedOnlyByAWholePicture) {
