@@ -495,7 +495,7 @@ double groundHeight(double x, double y) {
   const int side = n.lateral >= 0 ? 1 : -1;
   const double level = c.levelWidth(n.s, side);
   const double t = smoothstep(level, level + 14, n.distance);
-  const double trackLevel = c.at(n.s).z - 0.12;
+  const double trackLevel = c.at(n.s).z - kGroundBelowTrack;
   return lerp(trackLevel, natural, t);
 }
 

@@ -16,6 +16,9 @@ namespace contentgen::world {
 constexpr int kLineSegments = 233;      // points per racing line
 constexpr double kTrackHalfWidth = 1.3;  // centreline to the edge of the asphalt
 constexpr double kKerbWidth = 0.45;      // kerb strip beyond the asphalt edge
+constexpr double kKerbRise = 0.034;      // kerb height at its outer edge
+constexpr double kGravelBelowTrack = 0.05;  // the gravel traps' surface
+constexpr double kGroundBelowTrack = 0.12;  // the levelled ground beside the track
 constexpr double kSampleStep = 0.5;      // spacing of the dense centreline samples
 
 struct TrackSample {

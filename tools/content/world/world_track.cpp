@@ -45,6 +45,11 @@ struct Ribbon {
   std::function<V2(double s, double lateral, double across)> uv;  // across 0..1
   std::function<V3(double s, double lateral)> colour;
   int across = 1;                                  // strips across
+  // Where this holds (at either end of a cut), the outer edge is closed by a
+  // face hanging down to `skirtDownTo` above the track, so that a raised
+  // ribbon meets a lower one beyond it without a gap for the ground to show.
+  std::function<bool(double s)> skirtAt;
+  double skirtDownTo = 0;
 };
 
 // Adds a ribbon over the cuts to the series, oriented to face up.
@@ -63,7 +68,10 @@ void addRibbon(MeshSeries& series, const std::vector<double>& cuts, const Ribbon
       for (int end = 0; end < 2; ++end) {
         const TrackSample& t = end ? tb : ta;
         const double s = end ? sb : sa;
-        const double lat = end ? lerp(lb0, lb1, f) : lerp(la0, la1, f);
+        // The edges take the offsets exactly, so that neighbouring ribbons
+        // that share an edge share its vertices.
+        const double a = end ? lb0 : la0, b = end ? lb1 : la1;
+        const double lat = m == 0 ? a : m == r.across ? b : lerp(a, b, f);
         const V2 p = t.pos + t.left * lat;
         const std::uint32_t v = mesh.vertex({p.x, p.y, t.z + r.height(s, lat)}, r.uv(s, lat, f), lightMapCoord(p.x, p.y),
                                             r.colour(s, lat));
@@ -77,6 +85,21 @@ void addRibbon(MeshSeries& series, const std::vector<double>& cuts, const Ribbon
       if (leftward) mesh.quad(rowA[m], rowB[m], rowB[m + 1], rowA[m + 1]);
       else mesh.quad(rowA[m], rowA[m + 1], rowB[m + 1], rowB[m]);
     }
+    if (!r.skirtAt || !(r.skirtAt(sa) || r.skirtAt(sb))) continue;
+    // The skirt faces outward, carrying the outer edge's texture and a
+    // darker colour, as the side of a kerb would.
+    std::uint32_t bottom[2];
+    for (int end = 0; end < 2; ++end) {
+      const TrackSample& t = end ? tb : ta;
+      const double s = end ? sb : sa;
+      const double lat = end ? lb1 : la1;
+      const V2 p = t.pos + t.left * lat;
+      bottom[end] = mesh.vertex({p.x, p.y, t.z + r.skirtDownTo}, r.uv(s, lat, 1), lightMapCoord(p.x, p.y),
+                                r.colour(s, lat) * 0.7);
+    }
+    const std::uint32_t topA = rowA[r.across], topB = rowB[r.across];
+    if (leftward) mesh.quad(topA, topB, bottom[1], bottom[0]);
+    else mesh.quad(topA, bottom[0], bottom[1], topB);
   }
 }
 
@@ -150,14 +173,19 @@ void writeTrack(Output& out) {
   const int paintCount = paint.write(out, "paint");
 
   // Kerbs along both edges through the corners, rising toward the outside.
+  // The inner edge lies exactly on the asphalt's edge, vertex for vertex, and
+  // where a gravel trap lies beyond, the raised outer edge is skirted down to
+  // the gravel's own edge: the ground below never shows through either seam.
   MeshSeries kerbs(2, true, 64);
   for (int side : {-1, 1}) {
     Ribbon kerb;
     kerb.inner = [=](double) { return side * hw; };
     kerb.outer = [=](double s) { return side * (hw + (c.kerbAt(s, side) ? kKerbWidth : 0.0)); };
-    kerb.height = [=](double, double lat) { return 0.004 + 0.03 * clamp01((std::fabs(lat) - hw) / kKerbWidth); };
+    kerb.height = [=](double, double lat) { return kKerbRise * clamp01((std::fabs(lat) - hw) / kKerbWidth); };
     kerb.uv = [](double s, double, double f) { return V2{f, arcV(s, 2.4)}; };
     kerb.colour = [](double, double) { return V3{1, 1, 1}; };
+    kerb.skirtAt = [&c, side](double s) { return c.gravelWidth(s, side) > 0; };
+    kerb.skirtDownTo = -kGravelBelowTrack;
     addRibbon(kerbs, lap, kerb);
   }
   const int kerbCount = kerbs.write(out, "kerb");
@@ -168,7 +196,7 @@ void writeTrack(Output& out) {
     Ribbon trap;
     trap.inner = [=](double) { return side * (hw + kKerbWidth); };
     trap.outer = [&, side](double s) { return side * (hw + kKerbWidth + c.gravelWidth(s, side)); };
-    trap.height = [](double, double) { return -0.05; };
+    trap.height = [](double, double) { return -kGravelBelowTrack; };
     trap.uv = [&](double s, double lat, double) {
       const TrackSample t = c.at(s);
       const V2 p = t.pos + t.left * lat;
