@@ -3,9 +3,9 @@
 // the driver's whole work for it (vertex work and rasterising), not just the
 // time to queue the commands; the frames between run unfenced, as outside a
 // bench, so that their frame times are honest. Off (the normal case) every
-// call returns at once without touching GL. Optionally a frame counts the fragments each pass writes per
-// pixel (stencil incremented by every fragment that passes the depth test),
-// which shows where overdraw is.
+// call returns at once without touching GL. Optionally a frame counts the
+// fragments each pass writes per pixel (stencil incremented by every
+// fragment that passes the depth test), which shows where overdraw is.
 #pragma once
 
 #include <cstdint>

@@ -57,8 +57,8 @@ void playEighteenEnginesAndExit(const std::string& dir) {
   };
   data::RarWriteOptions options;
   options.store = true;
-  if (!data::writeRarArchive(dir + "/data.rar", {{"low.ogg", tone(200)}, {"med.ogg", tone(400)}, {"max.ogg", tone(600)}},
-                             options)) {
+  if (!data::writeRarArchive(dir + "/data.rar",
+                             {{"low.ogg", tone(200)}, {"med.ogg", tone(400)}, {"max.ogg", tone(600)}}, options)) {
     std::_Exit(3);
   }
   data::setArchivePath(dir + "/data.rar");

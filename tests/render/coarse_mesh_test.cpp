@@ -96,7 +96,10 @@ TEST(CoarseMesh, KeepsAboutTheAskedShareWithTheSameBoundsAndTextureSets) {
       float nearest = 1e30f;
       for (std::size_t w = 0; w < fine.vertices.size(); w += 3) {
         float d = 0;
-        for (int k = 0; k < 3; ++k) d += (coarse.vertices[3 * v + k] - fine.vertices[w + k]) * (coarse.vertices[3 * v + k] - fine.vertices[w + k]);
+        for (int k = 0; k < 3; ++k) {
+          const float e = coarse.vertices[3 * v + k] - fine.vertices[w + k];
+          d += e * e;
+        }
         nearest = std::min(nearest, d);
       }
       ASSERT_LE(std::sqrt(nearest), cell * std::sqrt(3.0f)) << "vertex " << v;
