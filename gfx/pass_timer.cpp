@@ -13,6 +13,8 @@ struct PassTimer {
   bool timing = false;
   bool countNext = false;
   bool counting = false;      // this frame counts fragments
+  bool fenced = false;        // this frame's passes are fenced
+  long frameNumber = 0;       // frames begun while timing, counting from 1
   int width = 0, height = 0;
   std::chrono::steady_clock::time_point mark;
   std::uint64_t stencilSum = 0;  // the stencil total at the last mark
@@ -45,7 +47,10 @@ const char* passName(Pass pass) {
   return i >= 0 && i < kPassCount ? kNames[i] : "";
 }
 
-void setPassTiming(bool on) { timer().timing = on; }
+void setPassTiming(bool on) {
+  timer().timing = on;
+  timer().frameNumber = 0;
+}
 bool passTimingOn() { return timer().timing; }
 void countFragmentsNextFrame() { timer().countNext = true; }
 
@@ -56,6 +61,10 @@ void beginPasses(int width, int height) {
   t.height = height;
   t.counting = t.countNext && width > 0 && height > 0;
   t.countNext = false;
+  // The first fenced frame is the tenth: the first frames' one-off costs
+  // (shader builds, first uses) stay out of the pass times.
+  t.fenced = t.counting || ++t.frameNumber % kFencedFrameInterval == 0;
+  if (!t.fenced) return;
   for (double& s : t.frameSeconds) s = 0;
   if (t.counting) {
     // Every fragment that passes the depth test (and so is shaded and
@@ -71,9 +80,11 @@ void beginPasses(int width, int height) {
   t.mark = std::chrono::steady_clock::now();
 }
 
+bool framePassesFenced() { return timer().timing && timer().fenced; }
+
 void endPass(Pass pass) {
   PassTimer& t = timer();
-  if (!t.timing) return;
+  if (!t.timing || !t.fenced) return;
   glFinish();
   const auto now = std::chrono::steady_clock::now();
   const int i = static_cast<int>(pass);
@@ -88,7 +99,7 @@ void endPass(Pass pass) {
 
 void endPasses() {
   PassTimer& t = timer();
-  if (!t.timing) return;
+  if (!t.timing || !t.fenced) return;
   if (t.counting) {
     glDisable(GL_STENCIL_TEST);
     ++t.totals.countedFrames;

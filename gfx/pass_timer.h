@@ -1,10 +1,11 @@
-// Per-pass frame costs for benchmark runs. While on, every pass of a frame
-// is fenced with glFinish so that its time is the driver's whole work for
-// it (vertex work and rasterising), not just the time to queue the
-// commands; off (the normal case) every call returns at once without
-// touching GL. Optionally a frame counts the fragments each pass writes per
-// pixel (stencil incremented by every fragment that passes the depth test),
-// which shows where overdraw is.
+// Per-pass frame costs for benchmark runs. While on, every pass of every
+// kFencedFrameInterval-th frame is fenced with glFinish so that its time is
+// the driver's whole work for it (vertex work and rasterising), not just the
+// time to queue the commands; the frames between run unfenced, as outside a
+// bench, so that their frame times are honest. Off (the normal case) every
+// call returns at once without touching GL. Optionally a frame counts the
+// fragments each pass writes per pixel (stencil incremented by every
+// fragment that passes the depth test), which shows where overdraw is.
 #pragma once
 
 #include <cstdint>
@@ -31,6 +32,9 @@ constexpr int kPassCount = static_cast<int>(Pass::Count);
 // The pass's name in bench output ("sky", "car_bodies", ...).
 const char* passName(Pass pass);
 
+// Every this many frames, one has its passes fenced and timed.
+constexpr int kFencedFrameInterval = 10;
+
 struct PassTotals {
   double seconds[kPassCount] = {};     // summed over the timed frames
   double fragments[kPassCount] = {};   // fragments per pixel, summed over the counted frames
@@ -47,6 +51,9 @@ void countFragmentsNextFrame();
 
 // Marks the start of a frame's passes, and the end of one pass.
 void beginPasses(int width, int height);
+// Whether the frame begun last has its passes fenced (a timed frame, or the
+// frame that counts fragments).
+bool framePassesFenced();
 void endPass(Pass pass);
 // Ends the frame's passes (after the last endPass).
 void endPasses();

@@ -1,8 +1,11 @@
 // Car set-up from the description files; see car.h.
 #include "render/car.h"
 
+#include <algorithm>
+
 #include "data/data_file.h"
 #include "render/car_description.h"
+#include "render/car_drawing.h"
 
 namespace render {
 
@@ -23,6 +26,9 @@ void Car::load(const std::string& name) {
   bodyKind = description.bodyKind;
   bodyList = resources.bodies[bodyKind].list;
   shellList = resources.shells[bodyKind].list;
+  coarseBodyList = resources.bodies[bodyKind].coarseList;
+  coarseShellList = resources.shells[bodyKind].coarseList;
+  coarseCell = std::max(resources.bodies[bodyKind].coarseCell, resources.shells[bodyKind].coarseCell) * kCarScale;
   wheels = bodyKind == 1 ? resources.wheelsB : resources.wheelsA;
 
   // An empty name means the line was missing: nothing to load.

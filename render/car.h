@@ -17,6 +17,11 @@
 
 namespace render {
 
+// Cars far enough away that the coarse body's and shell's merge cell spans
+// less than this many pixels on screen are drawn coarse: what merging
+// moved or dropped is smaller than a pixel there.
+constexpr float kCoarseCellPixels = 0.5f;
+
 class Car : public anim::RaceCar {
  public:
   Car();
@@ -41,6 +46,10 @@ class Car : public anim::RaceCar {
   std::uint32_t bodyList = 0;
   std::uint32_t shadowList = 0;
   std::uint32_t shellList = 0;
+  std::uint32_t coarseBodyList = 0;   // for a car small on screen
+  std::uint32_t coarseShellList = 0;
+  float coarseCell = 0;             // the coarse body's and shell's merge cell, world units
+  bool small = false;               // drawn coarse this frame (see kCoarseCellPixels)
   WheelHubs wheels;                // model units, wheel order
   float cornerLight[kWheelCount] = {0, 0, 0, 0};  // light-map brightness under each corner, 0 … 1
   float centreLight = 0;           // under the centre

@@ -9,6 +9,7 @@
 
 #include <GL/gl.h>
 
+#include "anim/camera_director.h"
 #include "maths/frustum.h"
 #include "render/car_geometry.h"
 #include "gfx/pass_timer.h"
@@ -52,6 +53,22 @@ void forVisibleCars(CarArray& all, PerCar perCar) {
   }
 }
 
+// Marks the cars whose coarse copies' merge cell spans less than
+// kCoarseCellPixels on screen (by the projection's vertical scale and the
+// viewport's height): they are drawn with the coarse body and shell.
+void markSmallCars(CarArray& all) {
+  GLfloat projection[16];
+  GLint viewport[4];
+  glGetFloatv(GL_PROJECTION_MATRIX, projection);
+  glGetIntegerv(GL_VIEWPORT, viewport);
+  const float pixelsAtUnitDistance = 0.5f * projection[5] * static_cast<float>(viewport[3]);
+  const maths::Vec3 eye = anim::cameraDirector().position;
+  for (Car& car : all) {
+    const float distance = maths::length(maths::subtract(car.pose.origin, eye));
+    car.small = car.coarseCell > 0 && car.coarseCell * pixelsAtUnitDistance < kCoarseCellPixels * distance;
+  }
+}
+
 void drawShadows(CarArray& all, const CarResources& r) {
   r.shadowTexture.bind();
   for (Car& car : all) {
@@ -85,7 +102,7 @@ void drawBodies(CarArray& all, const CarResources& r) {
     loadLightTextureMatrix(car);
     gfx::useTextureUnit(0);
     car.livery.bind();
-    callList(car.bodyList);
+    callList(car.small ? car.coarseBodyList : car.bodyList);
   });
 }
 
@@ -103,7 +120,7 @@ void drawChrome(CarArray& all, const CarResources& r) {
   gfx::setDecalOffset(true);  // the shell lies a hair above the body
   forVisibleCars(all, [](Car& car) {
     loadLightTextureMatrix(car);
-    callList(car.shellList);
+    callList(car.small ? car.coarseShellList : car.shellList);
   });
   gfx::setDecalOffset(false);
   gfx::setCubeReflection(false);
@@ -245,6 +262,7 @@ void Car::prepareFrame() {
 void drawCars() {
   CarArray& all = cars();
   const CarResources& r = carResources();
+  markSmallCars(all);
   drawShadows(all, r);
   gfx::endPass(gfx::Pass::CarShadows);
   drawBodies(all, r);

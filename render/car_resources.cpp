@@ -61,8 +61,8 @@ void loadCarResources() {
   static const char* const kBodies[kBodyKindCount] = {"car.ase", "car2.ase", "car3.ase"};
   static const char* const kShells[kBodyKindCount] = {"rf.ase", "rf2.ase", "rf3.ase"};
   for (int kind = 0; kind < kBodyKindCount; ++kind) {
-    r.bodies[kind].load(kBodies[kind], true);
-    r.shells[kind].load(kShells[kind], true);
+    r.bodies[kind].load(kBodies[kind], true, true);
+    r.shells[kind].load(kShells[kind], true, true);
   }
 
   r.wheelsA = kWheelsA;

@@ -9,9 +9,13 @@
 #include "data/data_file.h"
 #include "gfx/gl_extensions.h"
 #include "gfx/render_state.h"
+#include "render/coarse_mesh.h"
 
 namespace render {
 namespace {
+
+// The share of a body's or shell's triangles its coarse copy keeps.
+constexpr double kCoarseTriangleShare = 2.0 / 3.0;
 
 bool readFloats(data::ByteReader& in, std::vector<float>& out, std::int64_t count) {
   if (!in.has(static_cast<std::uint64_t>(count) * 4)) return false;
@@ -90,7 +94,7 @@ void compileCompiledMesh(std::uint32_t list, const CompiledMeshData& data, bool 
   glFinish();
 }
 
-void CompiledMesh::load(const std::string& name, bool twoTextureSets) {
+void CompiledMesh::load(const std::string& name, bool twoTextureSets, bool withCoarse) {
   data::DataFile file;
   file.open(compiledMeshMemberName(name));
   CompiledMeshData data;
@@ -101,6 +105,12 @@ void CompiledMesh::load(const std::string& name, bool twoTextureSets) {
   if (newList == 0) return;
   compileCompiledMesh(newList, data, twoTextureSets);
   list = newList;
+  coarseList = newList;
+  if (!withCoarse) return;
+  const GLuint coarse = glGenLists(1);
+  if (coarse == 0) return;
+  compileCompiledMesh(coarse, coarsenMesh(data, kCoarseTriangleShare, &coarseCell), twoTextureSets);
+  coarseList = coarse;
 }
 
 }  // namespace render

@@ -46,12 +46,15 @@ class CompiledMesh {
  public:
   virtual ~CompiledMesh() = default;
 
-  // Reads the member for `name` and compiles it into a new display list. A
-  // missing or damaged member compiles an empty list. When no list name can
-  // be had, `list` keeps its value.
-  void load(const std::string& name, bool twoTextureSets);
+  // Reads the member for `name` and compiles it into a new display list
+  // (and, with `withCoarse`, a coarse copy with about two thirds of the
+  // triangles into another; see coarse_mesh.h). A missing or damaged member compiles an empty
+  // list. When no list name can be had, `list` keeps its value.
+  void load(const std::string& name, bool twoTextureSets, bool withCoarse = false);
 
-  std::uint32_t list = 0;  // display list; never deleted while the context lives
+  std::uint32_t list = 0;        // display list; never deleted while the context lives
+  std::uint32_t coarseList = 0;  // the coarse copy's, with `withCoarse`; else `list`
+  float coarseCell = 0;          // the coarse copy's merge cell side, model units
 };
 
 }  // namespace render

@@ -116,7 +116,14 @@ bool BenchRecord::write(std::FILE* file, int width, int height) const {
     std::fprintf(file, "%s\n    {\"step\": \"%s\", \"seconds\": %.6f}", i ? "," : "", steps_[i].name.c_str(),
                  steps_[i].seconds);
   }
-  std::vector<double> sorted = frames_;
+  // A fenced frame waits for the driver after every pass: its time is not
+  // the time a frame takes, so only the others make the frame figures.
+  std::vector<double> sorted;
+  for (std::size_t i = 0; i < frames_.size(); ++i) {
+    if (!fenced_[i]) sorted.push_back(frames_[i]);
+  }
+  const std::size_t fencedCount = frames_.size() - sorted.size();
+  if (sorted.empty()) sorted = frames_;
   std::sort(sorted.begin(), sorted.end());
   auto percentile = [&](double p) {
     if (sorted.empty()) return 0.0;
@@ -124,7 +131,7 @@ bool BenchRecord::write(std::FILE* file, int width, int height) const {
     return sorted[std::min(i, sorted.size() - 1)] * 1000.0;
   };
   double total = 0;
-  for (double f : frames_) total += f;
+  for (double f : sorted) total += f;
   std::fprintf(file, "\n  ],\n  \"load_seconds\": %.6f,\n  \"first_frame_seconds\": %.6f,\n  \"start_steps\": [",
                load, firstFrame_);
   for (std::size_t i = 0; i < startSteps_.size(); ++i) {
@@ -132,11 +139,11 @@ bool BenchRecord::write(std::FILE* file, int width, int height) const {
                  startSteps_[i].seconds);
   }
   std::fprintf(file,
-               "\n  ],\n  \"frames\": %zu,\n"
+               "\n  ],\n  \"frames\": %zu,\n  \"fenced_frames\": %zu,\n"
                "  \"frame_ms\": {\"p50\": %.3f, \"p90\": %.3f, \"p99\": %.3f, \"max\": %.3f},\n"
                "  \"fps_mean\": %.2f,\n",
-               frames_.size(), percentile(0.5), percentile(0.9), percentile(0.99),
-               sorted.empty() ? 0.0 : sorted.back() * 1000.0, total > 0 ? frames_.size() / total : 0.0);
+               frames_.size(), fencedCount, percentile(0.5), percentile(0.9), percentile(0.99),
+               sorted.empty() ? 0.0 : sorted.back() * 1000.0, total > 0 ? sorted.size() / total : 0.0);
   // Steady state: every frame after the warm-up (shaders, first uses).
   std::uint64_t steadyNew = 0, steadyMalloc = 0;
   std::size_t steadyFrames = 0, allocating = 0;

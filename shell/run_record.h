@@ -67,7 +67,12 @@ class BenchRecord {
   // The steps from start to first frame around the scene's load (windows,
   // loading screen, the first frame itself), apart from the load steps.
   void startStep(const char* name, double seconds) { startSteps_.push_back({name, seconds}); }
-  void frame(double seconds) { frames_.push_back(seconds); }
+  // One frame's time; `fenced` when its passes were fenced for timing,
+  // which leaves it out of the frame-time figures.
+  void frame(double seconds, bool fenced) {
+    frames_.push_back(seconds);
+    fenced_.push_back(fenced);
+  }
   // The heap allocations one frame made from the program's code and from
   // the libraries' (frames in order, as frame() counts them); the
   // first kWarmUpFrames frames are not steady state.
@@ -82,12 +87,14 @@ class BenchRecord {
   // Room for this many frames, so that recording them allocates nothing.
   void reserveFrames(std::size_t count) {
     frames_.reserve(count);
+    fenced_.reserve(count);
     allocations_.reserve(count);
     mallocAllocations_.reserve(count);
   }
   static constexpr std::size_t kWarmUpFrames = 30;
   // Writes {"load_steps": [...], "load_seconds", "first_frame_seconds",
-  // "start_steps": [...], "frames", "frame_ms": {"p50", "p90", "p99", "max"}, "fps_mean",
+  // "start_steps": [...], "frames", "fenced_frames", "frame_ms": {"p50", "p90", "p99", "max"},
+  // "fps_mean" (both over the unfenced frames, or every frame when all were fenced),
   // "allocations_per_frame" (the program's own), "frames_allocating",
   // "library_allocations_per_frame" (drivers and libraries), "peak_rss_mb",
   // "pass_ms": {pass: mean ms}, "fragments_per_pixel": {pass: count}};
@@ -103,6 +110,7 @@ class BenchRecord {
   std::vector<Step> steps_;
   std::vector<Step> startSteps_;
   std::vector<double> frames_;
+  std::vector<bool> fenced_;
   std::vector<std::uint64_t> allocations_;
   std::vector<std::uint64_t> mallocAllocations_;
   bool allocationsCounted_ = false;

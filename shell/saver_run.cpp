@@ -174,7 +174,7 @@ bool loadTheScene(SaverRun& run, std::string& problem) {
   run.bench.startStep("loading screen", secondsSince(stepStart));
   run.sceneLoading = true;
   if (run.output.wantsBench()) {
-    // Per-pass times: each pass is fenced, in bench runs only.
+    // Per-pass times: every tenth frame's passes are fenced, in bench runs only.
     gfx::setPassTiming(true);
     run.bench.reserveFrames(run.options.frames > 0 ? static_cast<std::size_t>(run.options.frames) : 100000);
     run.bench.setAllocationsCounted(heapAllocationsCounted());
@@ -226,7 +226,7 @@ bool runFrame(SaverRun& run, long& frames) {
     run.bench.startStep("first frame", secondsSince(frameStart));
     run.bench.firstFrameAfter(secondsSince(run.startCount));
   }
-  run.bench.frame(secondsSince(frameStart));
+  run.bench.frame(secondsSince(frameStart), gfx::framePassesFenced());
   return !mouseEnds && !last;
 }
 

@@ -7,6 +7,8 @@
 // writes its findings to a report file, and exits.
 #include <gtest/gtest.h>
 
+#include <AL/al.h>
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
@@ -18,10 +20,17 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "audio/audio_system.h"
+#include "audio/engine_sound.h"
+#include "audio/saver_audio.h"
+#include "audio/openal/openal_backend.h"
+#include "data/data_file.h"
+#include "data/rar_writer.h"
 #include "support/audio_scenes.h"
 #include "support/audio_test_sounds.h"
 
@@ -35,6 +44,66 @@ using testsupport::SceneReport;
 
 constexpr int kRate = testsupport::kSceneRecordingRate;  // Hz, also the output's
 
+constexpr int kEngines = 18;
+
+// Eighteen cars' engines, each from three distinct recordings, all started
+// and placed once. The report counts the AL buffers alive and the sources,
+// and how many distinct buffers the sources play, asked of the very OpenAL
+// library the back end loaded.
+void playEighteenEnginesAndExit(const std::string& dir) {
+  const int rate = testsupport::kSceneRecordingRate;
+  auto tone = [rate](double frequency) {
+    return testsupport::encodeOggVorbis(testsupport::sine(frequency, 0.5, 0.3, rate, 1), 1, rate);
+  };
+  data::RarWriteOptions options;
+  options.store = true;
+  if (!data::writeRarArchive(dir + "/data.rar",
+                             {{"low.ogg", tone(200)}, {"med.ogg", tone(400)}, {"max.ogg", tone(600)}}, options)) {
+    std::_Exit(3);
+  }
+  data::setArchivePath(dir + "/data.rar");
+
+  audioSystem().bind(0);
+  std::vector<EngineSound> engines(kEngines);
+  std::vector<EngineSound*> list;
+  for (EngineSound& engine : engines) {
+    engine.load();
+    list.push_back(&engine);
+  }
+  startSaverAudio(list.data(), list.size(), {false, true});
+  const maths::Vec3 eye(0, 0, 1), forward(0, 1, 0), up(0, 0, 1);
+  for (int i = 0; i < kEngines; ++i) {
+    engines[i].follow(maths::Vec3(10.0f * i, 20, 1), maths::Vec3(1, 0, 0), eye, forward, up);
+  }
+
+  void* library = dlopen(openal::kLibraryFile, RTLD_NOW | RTLD_NOLOAD);
+  if (!library) std::_Exit(4);
+  auto isBuffer = reinterpret_cast<ALboolean (*)(ALuint)>(dlsym(library, "alIsBuffer"));
+  auto isSource = reinterpret_cast<ALboolean (*)(ALuint)>(dlsym(library, "alIsSource"));
+  auto getSourcei = reinterpret_cast<void (*)(ALuint, ALenum, ALint*)>(dlsym(library, "alGetSourcei"));
+  if (!isBuffer || !isSource || !getSourcei) std::_Exit(5);
+  // OpenAL Soft numbers its objects from 1 up in blocks of 64.
+  long buffers = 0, sources = 0;
+  std::set<ALint> played;
+  for (ALuint id = 1; id <= 4096; ++id) {
+    if (isBuffer(id)) ++buffers;
+    if (isSource(id)) {
+      ++sources;
+      ALint buffer = 0;
+      getSourcei(id, AL_BUFFER, &buffer);
+      played.insert(buffer);
+    }
+  }
+  const bool open = audioSystem().outputOpen();
+  stopSaverAudio();
+  testsupport::writeSceneReport(dir, {{"outputOpen", open},
+                                      {"buffers", buffers},
+                                      {"sources", sources},
+                                      {"buffersPlayed", static_cast<long>(played.size())}});
+  std::fflush(stdout);
+  std::_Exit(0);
+}
+
 // In a copy started for a scene: play it once the program is up, and leave
 // before any test runs.
 class SceneEnvironment : public ::testing::Environment {
@@ -42,6 +111,7 @@ class SceneEnvironment : public ::testing::Environment {
   void SetUp() override {
     const char* scene = std::getenv("VELTRANO_AUDIO_SCENE");
     const char* dir = std::getenv("VELTRANO_AUDIO_DIR");
+    if (scene && dir && std::string(scene) == "eighteen-engines") playEighteenEnginesAndExit(dir);
     if (scene && dir) testsupport::playAudioSceneAndExit(scene, dir);
   }
 };
@@ -148,6 +218,20 @@ TEST(OpenAlRender, DopplerRaisesApproachingAndLowersRecedingVoices) {
   runScenes(runs);
   if (HasFatalFailure()) return removeScenes(runs);
   testsupport::checkDoppler(runs[0].wave);
+  removeScenes(runs);
+}
+
+// Each car loads the same three engine recordings: they are decoded into
+// one AL buffer each, which all eighteen cars' voices play.
+TEST(OpenAlRender, EighteenCarsShareOneBufferPerEngineRecording) {
+  std::vector<SceneRun> runs = {{"eighteen-engines"}};
+  runScenes(runs);
+  if (HasFatalFailure()) return removeScenes(runs);
+  const SceneReport& report = runs[0].report;
+  EXPECT_EQ(report.at("outputOpen"), 1);
+  EXPECT_EQ(report.at("buffers"), 3);
+  EXPECT_EQ(report.at("sources"), 3 * kEngines);
+  EXPECT_EQ(report.at("buffersPlayed"), 3);
   removeScenes(runs);
 }
 

@@ -148,9 +148,9 @@ double benchNumber(const std::string& text, const std::string& name) {
 // Sound on (rendered by OpenAL Soft without a device), every car's voice
 // placed every frame: once the shaders and first uses are behind it, a frame
 // makes no heap allocation of the program's own. The same bench gives each
-// pass a time and counts fragments per pixel: the sky and the landscape
-// between them cover every pixel, the sky at most once (a wide shot: some
-// sky shows).
+// pass a time (from the fenced frames) and counts fragments per pixel: the
+// sky and the landscape between them cover every pixel, the sky at most once
+// (a wide shot: some sky shows).
 TEST_F(SaverRun, ASteadyFrameAllocatesNothingAndTheBenchTimesEachPass) {
   setenv("ALSOFT_DRIVERS", "null", 1);
   ASSERT_EQ(run({"--window=320x240", "--seed", "9", "--fixed-dt", "0.02", "--frames", "60", "--sound=on",
@@ -172,6 +172,9 @@ TEST_F(SaverRun, ASteadyFrameAllocatesNothingAndTheBenchTimesEachPass) {
   EXPECT_GT(benchNumber(bench, "library_allocations_per_frame"), -1.0) << bench;
 #endif
   EXPECT_GT(benchNumber(bench, "peak_rss_mb"), 10.0) << bench;
+  // Only every tenth frame waits for the driver after each pass.
+  EXPECT_EQ(benchNumber(bench, "frames"), 60.0) << bench;
+  EXPECT_EQ(benchNumber(bench, "fenced_frames"), 6.0) << bench;
   for (const char* pass : {"sky", "landscape", "car_shadows", "car_bodies", "car_chrome", "car_tyres", "car_rims",
                            "car_drivers", "scenery", "sun_and_flare", "transition", "overlays"}) {
     EXPECT_GE(benchNumber(bench, pass), 0.0) << pass << "\n" << bench;
