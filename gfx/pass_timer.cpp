@@ -82,6 +82,10 @@ void beginPasses(int width, int height) {
 
 bool framePassesFenced() { return timer().timing && timer().fenced; }
 
+void finishTimedFrame() {
+  if (timer().timing) glFinish();
+}
+
 void endPass(Pass pass) {
   PassTimer& t = timer();
   if (!t.timing || !t.fenced) return;

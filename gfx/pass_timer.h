@@ -54,6 +54,11 @@ void beginPasses(int width, int height);
 // Whether the frame begun last has its passes fenced (a timed frame, or the
 // frame that counts fragments).
 bool framePassesFenced();
+// In timed runs, waits until the frame just swapped is drawn, so that a
+// frame's time is the time to draw it: a driver that does not wait at the
+// swap (an offscreen one) would otherwise queue frames without bound and
+// report only how fast they were handed over.
+void finishTimedFrame();
 void endPass(Pass pass);
 // Ends the frame's passes (after the last endPass).
 void endPasses();

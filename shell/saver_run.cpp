@@ -220,6 +220,7 @@ bool runFrame(SaverRun& run, long& frames) {
     }
   }
   platform::swapBuffers();
+  gfx::finishTimedFrame();
   run.bench.frameAllocations(programAllocations() - programBefore, libraryAllocations() - librariesBefore);
   if (run.output.wantsTrace()) run.output.traceLine(traceLine(frames, dt));
   if (frames == 1) {
