@@ -30,6 +30,10 @@ void Car::load(const std::string& name) {
   coarseShellList = resources.shells[bodyKind].coarseList;
   coarseCell = std::max(resources.bodies[bodyKind].coarseCell, resources.shells[bodyKind].coarseCell) * kCarScale;
   wheels = bodyKind == 1 ? resources.wheelsB : resources.wheelsA;
+  // The sphere holds the whole body and shell (wings and wheels lie within
+  // their reach), so that a car is culled only once no part of it can show.
+  const float reach = std::max(resources.bodies[bodyKind].reach, resources.shells[bodyKind].reach);
+  boundsRadius = std::max(kLeastBoundsRadius, reach * kCarScale);
 
   // An empty name means the line was missing: nothing to load.
   if (!description.livery.empty()) livery.load(description.livery);

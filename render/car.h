@@ -22,6 +22,10 @@ namespace render {
 // moved or dropped is smaller than a pixel there.
 constexpr float kCoarseCellPixels = 0.5f;
 
+// The bounding sphere's radius before a car is loaded, and the least it
+// takes after.
+constexpr float kLeastBoundsRadius = 0.3f;
+
 class Car : public anim::RaceCar {
  public:
   Car();
@@ -39,7 +43,7 @@ class Car : public anim::RaceCar {
   bool visible = false;            // bounding sphere inside the view frustum this frame
   maths::Vec3 driverOffset;         // helmet position, model units
   maths::Vec3 boundsCentre{0, 0, 0};
-  float boundsRadius = 0.3f;       // world units
+  float boundsRadius = kLeastBoundsRadius;  // world units; at load, the body's and shell's reach
   audio::EngineSound engine;
   data::Texture livery;            // body paint
   data::Texture helmet;            // helmet paint

@@ -3,6 +3,9 @@
 // array it points into, so a damaged file is rejected whole.
 #include "render/compiled_mesh.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include <GL/gl.h>
 
 #include "data/byte_reader.h"
@@ -94,12 +97,22 @@ void compileCompiledMesh(std::uint32_t list, const CompiledMeshData& data, bool 
   glFinish();
 }
 
+float meshReach(const CompiledMeshData& data) {
+  float farthest = 0;
+  for (std::size_t k = 0; k + 2 < data.vertices.size(); k += 3) {
+    const float x = data.vertices[k], y = data.vertices[k + 1], z = data.vertices[k + 2];
+    farthest = std::max(farthest, x * x + y * y + z * z);
+  }
+  return std::sqrt(farthest);
+}
+
 void CompiledMesh::load(const std::string& name, bool twoTextureSets, bool withCoarse) {
   data::DataFile file;
   file.open(compiledMeshMemberName(name));
   CompiledMeshData data;
   if (!parseCompiledMesh(file.data(), file.size(), twoTextureSets, data)) data = CompiledMeshData{};
   file.release();
+  reach = meshReach(data);
 
   const GLuint newList = glGenLists(1);
   if (newList == 0) return;

@@ -33,6 +33,10 @@ struct CompiledMeshData {
 // outside its array give false. Bytes after the normals are ignored.
 bool parseCompiledMesh(const std::uint8_t* bytes, std::size_t size, bool twoTextureSets, CompiledMeshData& data);
 
+// The distance from the model origin to the mesh's farthest vertex, model
+// units (0 for an empty mesh).
+float meshReach(const CompiledMeshData& data);
+
 // The archive member for a source name: its last three characters replaced
 // by "dat", prefixed with "meshes\" ("car.ase" gives "meshes\car.dat").
 std::string compiledMeshMemberName(const std::string& sourceName);
@@ -55,6 +59,7 @@ class CompiledMesh {
   std::uint32_t list = 0;        // display list; never deleted while the context lives
   std::uint32_t coarseList = 0;  // the coarse copy's, with `withCoarse`; else `list`
   float coarseCell = 0;          // the coarse copy's merge cell side, model units
+  float reach = 0;               // meshReach of what was read
 };
 
 }  // namespace render

@@ -472,6 +472,14 @@ TEST_F(CarDrawing, LoadReadsTheDescriptionAndFallsBackToKindZero) {
     r.bodies[k].list = 100 + k;  // stand-ins: only which one is taken matters
     r.shells[k].list = 200 + k;
   }
+  // Reaches, model units: kind 0's shell reaches farther than its body, kind
+  // 1's body than its shell, and kind 2 is smaller than the least sphere.
+  const float bodyReach[kBodyKindCount] = {500, 700, 100}, shellReach[kBodyKindCount] = {600, 650, 90};
+  const float radius[kBodyKindCount] = {600 * kCarScale, 700 * kCarScale, kLeastBoundsRadius};
+  for (int k = 0; k < kBodyKindCount; ++k) {
+    r.bodies[k].reach = bodyReach[k];
+    r.shells[k].reach = shellReach[k];
+  }
 
   struct Case {
     const char* file;
@@ -484,6 +492,7 @@ TEST_F(CarDrawing, LoadReadsTheDescriptionAndFallsBackToKindZero) {
     EXPECT_EQ(car.bodyKind, c.kind) << c.file;
     EXPECT_EQ(car.bodyList, 100u + c.kind) << c.file;
     EXPECT_EQ(car.shellList, 200u + c.kind) << c.file;
+    EXPECT_FLOAT_EQ(car.boundsRadius, radius[c.kind]) << c.file;
     const WheelHubs& hubs = c.kind == 1 ? kWheelsB : kWheelsA;
     for (int k = 0; k < kWheelCount; ++k) EXPECT_EQ(car.wheels[k].y, hubs[k].y) << c.file;
     const float helmetY = c.kind == 1 ? content::kDriverOffsetYB : content::kDriverOffsetYA;

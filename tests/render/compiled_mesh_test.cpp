@@ -64,6 +64,14 @@ TEST(CompiledMeshFile, NoBytesIsAnEmptyMesh) {
   EXPECT_EQ(data.faceCount(), 0u);
 }
 
+TEST(CompiledMeshFile, ReachIsTheFarthestVertexFromTheOrigin) {
+  CompiledMeshData data;
+  EXPECT_EQ(meshReach(data), 0);
+  // The farthest vertex lies on a diagonal behind the origin, not on an axis.
+  data.vertices = {10, 0, 0, -30, -40, 120, 0, 100, 0};
+  EXPECT_FLOAT_EQ(meshReach(data), 130);
+}
+
 TEST(CompiledMeshFile, RejectsFilesThatDoNotFit) {
   struct Case {
     const char* what;
