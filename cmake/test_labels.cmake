@@ -9,7 +9,7 @@ set(VELTRANO_GL_SUITES
   ExtensionLoader ExtensionLoaderOnTheDriver RenderState SceneState SdlPlatform
   CarDrawing CompiledMeshGl Landscape LoadingScreen SunFlareDrawing TextOverlay Transition
   ConfigDialogGtk DamagedContent Preview SaverRun)
-set(VELTRANO_REFERENCE_SUITES RarReference)
+set(VELTRANO_REFERENCE_SUITES RarReference WorldContentReference)
 set(VELTRANO_INSTALL_SUITES DebPackage Installed XscreensaverForm XscreensaverHack)
 
 # A Google Test filter matching every test of the given suites.

@@ -211,7 +211,10 @@ fs::path scratchFolder(const char* what) {
   return folder;
 }
 
-TEST_F(WorldContent, ReferenceDecoderExtractsWhatTheGeneratorWrote) {
+// A suite of its own: it needs the reference decoder (labelled reference).
+using WorldContentReference = WorldContent;
+
+TEST_F(WorldContentReference, ReferenceDecoderExtractsWhatTheGeneratorWrote) {
   const fs::path reference = fs::path(VELTRANO_SOURCE_DIR) / "tests" / "reference";
   ASSERT_TRUE(fs::exists(reference / "node_modules" / "node-unrar-js")) << "run scripts/setup.sh to install it";
   const fs::path target = scratchFolder("veltrano-world");
