@@ -215,18 +215,19 @@ std::vector<long> carSegments(const std::string& line) {
 }
 
 TEST_F(SaverRun, AWholeRunCrossesARaceRestart) {
-  // With this seed the first restart is due after six shots, about frame 240.
-  ASSERT_EQ(run({"--window=160x120", "--seed", "11", "--fixed-dt", "0.1", "--frames", "300", "--trace",
+  // The first restart comes after five to ten shots: a minute of frame time
+  // holds it and the transition after it, however the random draws fall.
+  ASSERT_EQ(run({"--window=160x120", "--seed", "11", "--fixed-dt", "0.1", "--frames", "600", "--trace",
                  path("trace.jsonl")}),
             0)
       << stderrText();
   const std::vector<std::string> trace = lines(path("trace.jsonl"));
-  ASSERT_EQ(trace.size(), 300u);
+  ASSERT_EQ(trace.size(), 600u);
   std::size_t restart = 0;
   for (std::size_t i = 1; i < trace.size() && restart == 0; ++i) {
     if (traceNumber(trace[i], "restartCounter") < traceNumber(trace[i - 1], "restartCounter")) restart = i;
   }
-  ASSERT_NE(restart, 0u) << "no restart in 300 frames";
+  ASSERT_NE(restart, 0u) << "no restart in 600 frames";
   const std::string& before = trace[restart - 1];
   const std::string& at = trace[restart];
   SCOPED_TRACE(at);
