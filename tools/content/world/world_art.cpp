@@ -89,7 +89,7 @@ void font(Output& out) {
   writeJpeg(out, "c.jpg", c, 95);
 }
 
-// 4:1 title: the name in a sporty italic over a dusk-blue band, a kerb
+// The loading title, four times as wide as tall: the name in a sporty italic over a dusk-blue band, a kerb
 // stripe beneath and chequered flags at both ends.
 void loading(Output& out) {
   const int w = 1024, h = 256;
