@@ -260,10 +260,7 @@ void RarDecompressor::State::flush() {
                           ? output->append(window + writePos, rar::kWindowSize - writePos) &&
                                 output->append(window, unpackPos)
                           : output->append(window + writePos, count);
-    if (!fits) {
-      damaged = true;
-      bytesToProduce = -1;
-    }
+    if (!fits) damaged = true;
   }
   writePos = unpackPos;
 }
@@ -419,10 +416,9 @@ RarDecodeResult RarDecompressor::unpack(RarSource& source, std::uint32_t packedS
     if (!s.readTables()) s.damaged = true;
     if (s.damaged && s.input.overrun()) s.endedEarly = true;
   }
-  // From here on the window is written, one byte after another from
-  // unpackPos: at most the member's size and one last code beyond it, unless
-  // the data is damaged.
-  const std::uint64_t reach = std::uint64_t(s.unpackPos) + unpackedSize + kFlushMargin;
+  // From here on the window is written one byte after another from unpackPos,
+  // and every byte written counts bytesToProduce down, damaged data or not.
+  const std::uint32_t firstWrite = s.unpackPos & rar::kWindowMask;
   s.bytesToProduce = static_cast<std::int64_t>(unpackedSize) - 1;
   if (!s.damaged) s.decodeLoop();
   // The last codes must lie inside the packed data too.
@@ -442,7 +438,9 @@ RarDecodeResult RarDecompressor::unpack(RarSource& source, std::uint32_t packedS
   }
   s.writePos = s.unpackPos;
   s.output = nullptr;
-  if (s.damaged || reach >= rar::kWindowSize) s.windowDirtyEnd = rar::kWindowSize;
+  const auto written = static_cast<std::uint64_t>(static_cast<std::int64_t>(unpackedSize) - 1 - s.bytesToProduce);
+  const std::uint64_t reach = std::uint64_t(firstWrite) + written;
+  if (reach >= rar::kWindowSize) s.windowDirtyEnd = rar::kWindowSize;
   else s.windowDirtyEnd = std::max(s.windowDirtyEnd, static_cast<std::uint32_t>(reach));
   if (output != nullptr && output->outOfMemory()) return RarDecodeResult::NoMemory;
   if (!s.damaged) return RarDecodeResult::Ok;
