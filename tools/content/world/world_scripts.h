@@ -29,11 +29,14 @@ std::string formatTechnique(const TechniqueDescription& description);
 
 enum class Composition { Landscape, Scenery };
 
-// Layers, drawn in this order within a script.
+// Layers, drawn in this order within a script. The opaque layers that hide
+// the most ground come first: the track and the solid objects fill the depth
+// buffer, and the ground drawn after them shades only the pixels it shows
+// (they do not meet at equal depths, so the picture is the same).
 namespace layer {
-constexpr int kGround = 10;
-constexpr int kRoad = 20;
-constexpr int kSolid = 30;
+constexpr int kRoad = 10;
+constexpr int kSolid = 20;
+constexpr int kGround = 30;
 constexpr int kAlphaTested = 40;
 constexpr int kBlended = 50;
 }  // namespace layer
