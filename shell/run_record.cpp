@@ -144,6 +144,12 @@ bool BenchRecord::write(std::FILE* file, int width, int height) const {
                "  \"fps_mean\": %.2f,\n",
                frames_.size(), fencedCount, percentile(0.5), percentile(0.9), percentile(0.99),
                sorted.empty() ? 0.0 : sorted.back() * 1000.0, total > 0 ? sorted.size() / total : 0.0);
+  // Every frame in order, fenced ones negative: where the slow frames fall.
+  std::fprintf(file, "  \"frame_ms_each\": [");
+  for (std::size_t i = 0; i < frames_.size(); ++i) {
+    std::fprintf(file, "%s%.2f", i ? ", " : "", (fenced_[i] ? -1000.0 : 1000.0) * frames_[i]);
+  }
+  std::fprintf(file, "],\n");
   // Steady state: every frame after the warm-up (shaders, first uses).
   std::uint64_t steadyNew = 0, steadyMalloc = 0;
   std::size_t steadyFrames = 0, allocating = 0;

@@ -97,5 +97,16 @@ TEST(BenchRecord, FrameFiguresLeaveOutFencedFrames) {
   }
 }
 
+// Every frame's time is listed in order, so a stutter can be placed in the
+// run; fenced frames are marked by their sign.
+TEST(BenchRecord, ListsEveryFrameInOrder) {
+  BenchRecord bench;
+  bench.frame(0.010, false);
+  bench.frame(0.250, false);
+  bench.frame(0.030, true);
+  const std::string text = benchText(bench);
+  EXPECT_NE(text.find("\"frame_ms_each\": [10.00, 250.00, -30.00]"), std::string::npos) << text;
+}
+
 }  // namespace
 }  // namespace shell
