@@ -3,6 +3,9 @@
 #include <GL/glx.h>
 #include <SDL.h>
 #include <SDL_syswm.h>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include "platform/platform.h"
 #include "platform/sdl/sdl_video.h"
@@ -12,6 +15,18 @@ namespace {
 
 SDL_GLContext g_context = nullptr;
 SDL_Window* g_window = nullptr;
+
+// A software GL driver allocates and frees vertex and bin buffers of
+// megabytes in every frame. With glibc's defaults each free hands the top of
+// the heap back to the system, and the next frame faults the same pages in
+// again (a tenth of the drawing thread's time, in the kernel). Keeping what
+// the heap has grown to costs no more than the peak it has already reached.
+void keepHeapAcrossFrames() {
+#if defined(__GLIBC__)
+  mallopt(M_TRIM_THRESHOLD, 256 << 20);
+  mallopt(M_TOP_PAD, 16 << 20);
+#endif
+}
 
 }  // namespace
 
@@ -24,6 +39,7 @@ bool createGlContext(Window window) {
   if (!w || g_context) return false;
   g_context = SDL_GL_CreateContext(w);
   if (!g_context) return false;
+  keepHeapAcrossFrames();
   g_window = w;
   SDL_GL_MakeCurrent(w, g_context);
   return true;

@@ -313,3 +313,26 @@ TEST(SdlPlatform, ACoverWindowIsBlackAgainWhenUncovered) {
 }
 
 }  // namespace
+
+#if defined(__GLIBC__) && !defined(__SANITIZE_ADDRESS__)
+#include <malloc.h>
+
+#include <vector>
+
+namespace {
+
+// Once the GL context exists, memory freed at the top of the heap stays with
+// the process, so the driver's per-frame buffers are not faulted in anew in
+// every frame. More than glibc's own largest trim threshold (64 MiB) is
+// freed, so the default would hand it back.
+TEST(SdlPlatform, TheHeapKeepsWhatItHasGrownToOnceGlRuns) {
+  ASSERT_NE(testsupport::glTestWindow(), 0u);
+  std::vector<void*> blocks;
+  for (int i = 0; i < 1536; ++i) blocks.push_back(std::malloc(64 << 10));  // 96 MiB, below the mmap threshold
+  const std::size_t grown = mallinfo2().arena;
+  for (auto block = blocks.rbegin(); block != blocks.rend(); ++block) std::free(*block);
+  EXPECT_GE(mallinfo2().arena, grown);
+}
+
+}  // namespace
+#endif
