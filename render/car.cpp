@@ -14,6 +14,14 @@ const char* const kCarDescriptionFiles[6] = {"vcl\\f.txt",    "vcl\\b.txt",     
 
 Car::Car() : driverOffset(driverOffsetFor(0)), wheels(kWheelsA) {}
 
+int coarseLevelFor(const float* cells, int count, float pixelsAtUnitDistance, float distance) {
+  int level = -1;
+  for (int k = 0; k < count; ++k) {
+    if (cells[k] > 0 && cells[k] * pixelsAtUnitDistance < kCoarseCellPixels * distance) level = k;
+  }
+  return level;
+}
+
 void Car::load(const std::string& name) {
   engine.load();
 
@@ -26,9 +34,14 @@ void Car::load(const std::string& name) {
   bodyKind = description.bodyKind;
   bodyList = resources.bodies[bodyKind].list;
   shellList = resources.shells[bodyKind].list;
-  coarseBodyList = resources.bodies[bodyKind].coarseList;
-  coarseShellList = resources.shells[bodyKind].coarseList;
-  coarseCell = std::max(resources.bodies[bodyKind].coarseCell, resources.shells[bodyKind].coarseCell) * kCarScale;
+  const CompiledMesh& body = resources.bodies[bodyKind];
+  const CompiledMesh& shell = resources.shells[bodyKind];
+  coarseLevels = std::min(body.coarseLevels, shell.coarseLevels);
+  for (int k = 0; k < coarseLevels; ++k) {
+    coarseBodyLists[k] = body.coarse[k].list;
+    coarseShellLists[k] = shell.coarse[k].list;
+    coarseCells[k] = std::max(body.coarse[k].cell, shell.coarse[k].cell) * kCarScale;
+  }
   wheels = bodyKind == 1 ? resources.wheelsB : resources.wheelsA;
   // The sphere holds the whole body and shell (wings and wheels lie within
   // their reach), so that a car is culled only once no part of it can show.

@@ -17,10 +17,15 @@
 
 namespace render {
 
-// Cars far enough away that the coarse body's and shell's merge cell spans
-// less than this many pixels on screen are drawn coarse: what merging
-// moved or dropped is smaller than a pixel there.
+// Cars far enough away that a coarse level's merge cell spans less than
+// this many pixels on screen are drawn at that level (the coarsest such):
+// what merging moved or dropped is smaller than a pixel there.
 constexpr float kCoarseCellPixels = 0.5f;
+
+// The coarsest of `count` levels (cells in world units, growing) whose cell
+// spans less than kCoarseCellPixels at `distance`, for a view where one
+// world unit at distance 1 spans `pixelsAtUnitDistance`; -1 when none does.
+int coarseLevelFor(const float* cells, int count, float pixelsAtUnitDistance, float distance);
 
 // The bounding sphere's radius before a car is loaded, and the least it
 // takes after.
@@ -50,10 +55,13 @@ class Car : public anim::RaceCar {
   std::uint32_t bodyList = 0;
   std::uint32_t shadowList = 0;
   std::uint32_t shellList = 0;
-  std::uint32_t coarseBodyList = 0;   // for a car small on screen
-  std::uint32_t coarseShellList = 0;
-  float coarseCell = 0;             // the coarse body's and shell's merge cell, world units
-  bool small = false;               // drawn coarse this frame (see kCoarseCellPixels)
+  // Coarse copies of body and shell for a car small on screen, finest
+  // first; a level's cell is the larger of the two copies' cells, world units.
+  std::uint32_t coarseBodyLists[kMaxCoarseLevels] = {};
+  std::uint32_t coarseShellLists[kMaxCoarseLevels] = {};
+  float coarseCells[kMaxCoarseLevels] = {};
+  int coarseLevels = 0;
+  int detailLevel = -1;             // this frame: -1 full detail, else a coarse level (see kCoarseCellPixels)
   WheelHubs wheels;                // model units, wheel order
   float cornerLight[kWheelCount] = {0, 0, 0, 0};  // light-map brightness under each corner, 0 … 1
   float centreLight = 0;           // under the centre

@@ -53,10 +53,10 @@ void forVisibleCars(CarArray& all, PerCar perCar) {
   }
 }
 
-// Marks the cars whose coarse copies' merge cell spans less than
-// kCoarseCellPixels on screen (by the projection's vertical scale and the
-// viewport's height): they are drawn with the coarse body and shell.
-void markSmallCars(CarArray& all) {
+// Chooses each car's level of detail by how large its coarse copies' merge
+// cells are on screen (by the projection's vertical scale and the
+// viewport's height).
+void chooseDetailLevels(CarArray& all) {
   GLfloat projection[16];
   GLint viewport[4];
   glGetFloatv(GL_PROJECTION_MATRIX, projection);
@@ -65,7 +65,7 @@ void markSmallCars(CarArray& all) {
   const maths::Vec3 eye = anim::cameraDirector().position;
   for (Car& car : all) {
     const float distance = maths::length(maths::subtract(car.pose.origin, eye));
-    car.small = car.coarseCell > 0 && car.coarseCell * pixelsAtUnitDistance < kCoarseCellPixels * distance;
+    car.detailLevel = coarseLevelFor(car.coarseCells, car.coarseLevels, pixelsAtUnitDistance, distance);
   }
 }
 
@@ -102,7 +102,7 @@ void drawBodies(CarArray& all, const CarResources& r) {
     loadLightTextureMatrix(car);
     gfx::useTextureUnit(0);
     car.livery.bind();
-    callList(car.small ? car.coarseBodyList : car.bodyList);
+    callList(car.detailLevel < 0 ? car.bodyList : car.coarseBodyLists[car.detailLevel]);
   });
 }
 
@@ -120,7 +120,7 @@ void drawChrome(CarArray& all, const CarResources& r) {
   gfx::setDecalOffset(true);  // the shell lies a hair above the body
   forVisibleCars(all, [](Car& car) {
     loadLightTextureMatrix(car);
-    callList(car.small ? car.coarseShellList : car.shellList);
+    callList(car.detailLevel < 0 ? car.shellList : car.coarseShellLists[car.detailLevel]);
   });
   gfx::setDecalOffset(false);
   gfx::setCubeReflection(false);
@@ -262,7 +262,7 @@ void Car::prepareFrame() {
 void drawCars() {
   CarArray& all = cars();
   const CarResources& r = carResources();
-  markSmallCars(all);
+  chooseDetailLevels(all);
   drawShadows(all, r);
   gfx::endPass(gfx::Pass::CarShadows);
   drawBodies(all, r);

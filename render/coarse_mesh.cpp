@@ -105,33 +105,8 @@ std::vector<std::size_t> keptFaces(const CompiledMeshData& mesh, const Merge& me
   return kept;
 }
 
-}  // namespace
-
-CompiledMeshData coarsenMesh(const CompiledMeshData& fine, double keptTriangleShare, float* cellSize) {
-  if (cellSize) *cellSize = 0;
-  if (fine.faceCount() == 0 || fine.vertices.empty()) return fine;
-  const Bounds bounds = boundsOf(fine);
-  double diagonal = 0;
-  for (int k = 0; k < 3; ++k) diagonal += (bounds.high[k] - bounds.low[k]) * (bounds.high[k] - bounds.low[k]);
-  diagonal = std::sqrt(diagonal);
-  const double minimumTwiceArea = 1e-9 * diagonal * diagonal;
-  const auto target = static_cast<std::size_t>(keptTriangleShare * static_cast<double>(fine.faceCount()));
-
-  // The smallest cell that leaves no more than the target: fewer triangles
-  // as the cell grows, near enough for a bisection.
-  double small = 0, large = diagonal;
-  for (int step = 0; step < 24; ++step) {
-    const double cell = 0.5 * (small + large);
-    if (keptFaces(fine, mergeOnGrid(fine, bounds, cell), minimumTwiceArea).size() > target) {
-      small = cell;
-    } else {
-      large = cell;
-    }
-  }
-  const Merge merge = mergeOnGrid(fine, bounds, large);
-  if (cellSize) *cellSize = static_cast<float>(large);
-  const std::vector<std::size_t> kept = keptFaces(fine, merge, minimumTwiceArea);
-
+// The merged vertices and the triangles left by one cell size.
+CompiledMeshData buildCoarse(const CompiledMeshData& fine, const Merge& merge, const std::vector<std::size_t>& kept) {
   CompiledMeshData coarse;
   coarse.textureVertices = fine.textureVertices;
   coarse.textureVertices2 = fine.textureVertices2;
@@ -148,6 +123,48 @@ CompiledMeshData coarsenMesh(const CompiledMeshData& fine, double keptTriangleSh
     }
   }
   return coarse;
+}
+
+double diagonalOf(const Bounds& bounds) {
+  double diagonal = 0;
+  for (int k = 0; k < 3; ++k) diagonal += (bounds.high[k] - bounds.low[k]) * (bounds.high[k] - bounds.low[k]);
+  return std::sqrt(diagonal);
+}
+
+// Triangles this small against the mesh's size are dropped as flat.
+double minimumTwiceAreaFor(double diagonal) { return 1e-9 * diagonal * diagonal; }
+
+}  // namespace
+
+CompiledMeshData coarsenMesh(const CompiledMeshData& fine, double keptTriangleShare, float* cellSize) {
+  if (cellSize) *cellSize = 0;
+  if (fine.faceCount() == 0 || fine.vertices.empty()) return fine;
+  const Bounds bounds = boundsOf(fine);
+  const double diagonal = diagonalOf(bounds);
+  const double minimumTwiceArea = minimumTwiceAreaFor(diagonal);
+  const auto target = static_cast<std::size_t>(keptTriangleShare * static_cast<double>(fine.faceCount()));
+
+  // The smallest cell that leaves no more than the target: fewer triangles
+  // as the cell grows, near enough for a bisection.
+  double small = 0, large = diagonal;
+  for (int step = 0; step < 24; ++step) {
+    const double cell = 0.5 * (small + large);
+    if (keptFaces(fine, mergeOnGrid(fine, bounds, cell), minimumTwiceArea).size() > target) {
+      small = cell;
+    } else {
+      large = cell;
+    }
+  }
+  const Merge merge = mergeOnGrid(fine, bounds, large);
+  if (cellSize) *cellSize = static_cast<float>(large);
+  return buildCoarse(fine, merge, keptFaces(fine, merge, minimumTwiceArea));
+}
+
+CompiledMeshData coarsenMeshWithCell(const CompiledMeshData& fine, float cellSize) {
+  if (fine.faceCount() == 0 || fine.vertices.empty()) return fine;
+  const Bounds bounds = boundsOf(fine);
+  const Merge merge = mergeOnGrid(fine, bounds, cellSize);
+  return buildCoarse(fine, merge, keptFaces(fine, merge, minimumTwiceAreaFor(diagonalOf(bounds))));
 }
 
 }  // namespace render

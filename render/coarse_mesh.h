@@ -16,4 +16,8 @@ namespace render {
 // farther than a cell's diagonal.
 CompiledMeshData coarsenMesh(const CompiledMeshData& fine, double keptTriangleShare, float* cellSize = nullptr);
 
+// The copy merged on a grid of the given cell side (model units): a coarser
+// level of detail than coarsenMesh gave, with a larger cell.
+CompiledMeshData coarsenMeshWithCell(const CompiledMeshData& fine, float cellSize);
+
 }  // namespace render

@@ -19,6 +19,9 @@ namespace {
 
 // The share of a body's or shell's triangles its coarse copy keeps.
 constexpr double kCoarseTriangleShare = 2.0 / 3.0;
+// A coarser level is worth its display list only when it keeps at most this
+// share of the level before.
+constexpr double kLeastDropPerLevel = 0.75;
 
 bool readFloats(data::ByteReader& in, std::vector<float>& out, std::int64_t count) {
   if (!in.has(static_cast<std::uint64_t>(count) * 4)) return false;
@@ -118,12 +121,21 @@ void CompiledMesh::load(const std::string& name, bool twoTextureSets, bool withC
   if (newList == 0) return;
   compileCompiledMesh(newList, data, twoTextureSets);
   list = newList;
-  coarseList = newList;
+  coarseLevels = 0;
   if (!withCoarse) return;
-  const GLuint coarse = glGenLists(1);
-  if (coarse == 0) return;
-  compileCompiledMesh(coarse, coarsenMesh(data, kCoarseTriangleShare, &coarseCell), twoTextureSets);
-  coarseList = coarse;
+  float cell = 0;
+  CompiledMeshData copy = coarsenMesh(data, kCoarseTriangleShare, &cell);
+  std::size_t before = data.faceCount();
+  while (coarseLevels < kMaxCoarseLevels && cell > 0 &&
+         static_cast<double>(copy.faceCount()) <= kLeastDropPerLevel * static_cast<double>(before)) {
+    const GLuint coarseList = glGenLists(1);
+    if (coarseList == 0) return;
+    compileCompiledMesh(coarseList, copy, twoTextureSets);
+    coarse[coarseLevels++] = {coarseList, cell};
+    before = copy.faceCount();
+    cell *= 2;
+    copy = coarsenMeshWithCell(data, cell);
+  }
 }
 
 }  // namespace render

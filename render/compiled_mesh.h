@@ -46,20 +46,32 @@ std::string compiledMeshMemberName(const std::string& sourceName);
 // 0 and 1), then its vertex.
 void compileCompiledMesh(std::uint32_t list, const CompiledMeshData& data, bool twoTextureSets);
 
+// One coarse copy of a mesh: its display list and its merge cell's side
+// (model units).
+struct CoarseLevel {
+  std::uint32_t list = 0;
+  float cell = 0;
+};
+
+// At most this many coarse copies, each with a cell twice the one before.
+constexpr int kMaxCoarseLevels = 4;
+
 class CompiledMesh {
  public:
   virtual ~CompiledMesh() = default;
 
-  // Reads the member for `name` and compiles it into a new display list
-  // (and, with `withCoarse`, a coarse copy with about two thirds of the
-  // triangles into another; see coarse_mesh.h). A missing or damaged member compiles an empty
-  // list. When no list name can be had, `list` keeps its value.
+  // Reads the member for `name` and compiles it into a new display list.
+  // With `withCoarse` it also compiles coarse copies (see coarse_mesh.h):
+  // the first with about two thirds of the triangles, each next one with a
+  // cell twice as large, while that still drops a good share of the
+  // triangles. A missing or damaged member compiles an empty list. When no
+  // list name can be had, `list` keeps its value.
   void load(const std::string& name, bool twoTextureSets, bool withCoarse = false);
 
-  std::uint32_t list = 0;        // display list; never deleted while the context lives
-  std::uint32_t coarseList = 0;  // the coarse copy's, with `withCoarse`; else `list`
-  float coarseCell = 0;          // the coarse copy's merge cell side, model units
-  float reach = 0;               // meshReach of what was read
+  std::uint32_t list = 0;  // display list; never deleted while the context lives
+  CoarseLevel coarse[kMaxCoarseLevels];
+  int coarseLevels = 0;    // how many of `coarse` were made
+  float reach = 0;         // meshReach of what was read
 };
 
 }  // namespace render

@@ -514,3 +514,30 @@ TEST_F(CarDrawing, LoadCarsPutsTheCarsIntoTheRace) {
 
 }  // namespace
 }  // namespace render
+
+namespace render {
+namespace {
+
+// A car takes the coarsest level whose merge cell spans under half a pixel
+// where it stands, and full detail when even the finest is larger.
+TEST(CarDetail, TheCoarsestLevelUnderHalfAPixelIsTaken) {
+  const float cells[3] = {0.01f, 0.02f, 0.04f};  // world units
+  const struct {
+    float distance;
+    int count;
+    int level;
+  } cases[] = {
+      {1, 3, -1},     // 0.01 × 500 / 1 = 5 px: none
+      {10.1f, 3, 0},  // finest just under half a pixel
+      {25, 3, 1},     // 0.2 and 0.4 px; 0.8 px too large
+      {50, 3, 2},     // all under
+      {50, 2, 1},     // only two levels made
+      {50, 0, -1},    // none made
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(coarseLevelFor(cells, c.count, 500, c.distance), c.level) << c.distance << " " << c.count;
+  }
+}
+
+}  // namespace
+}  // namespace render

@@ -120,6 +120,47 @@ TEST(CoarseMesh, KeepsAboutTheAskedShareWithTheSameBoundsAndTextureSets) {
   }
 }
 
+// How far the farthest used coarse vertex lies from its nearest fine vertex.
+float largestMove(const CompiledMeshData& coarse, const CompiledMeshData& fine) {
+  float largest = 0;
+  for (std::int32_t v : coarse.faces) {
+    float nearest = 1e30f;
+    for (std::size_t w = 0; w < fine.vertices.size(); w += 3) {
+      float d = 0;
+      for (int k = 0; k < 3; ++k) {
+        const float e = coarse.vertices[3 * v + k] - fine.vertices[w + k];
+        d += e * e;
+      }
+      nearest = std::min(nearest, d);
+    }
+    largest = std::max(largest, std::sqrt(nearest));
+  }
+  return largest;
+}
+
+// Coarser levels: each doubled cell leaves fewer triangles, and neither a
+// vertex nor the bounds move farther than its own cell's diagonal (a level
+// so coarse that a bounding vertex's triangles all fold loses that vertex).
+TEST(CoarseMesh, ADoubledCellGivesACoarserLevelWithinItsCell) {
+  const CompiledMeshData fine = sphere(40, 80);
+  float cell = 0;
+  CompiledMeshData previous = coarsenMesh(fine, 2.0 / 3.0, &cell);
+  ASSERT_GT(cell, 0.0f);
+  for (int level = 1; level <= 3; ++level) {
+    SCOPED_TRACE(level);
+    cell *= 2;
+    const CompiledMeshData coarse = coarsenMeshWithCell(fine, cell);
+    EXPECT_LT(coarse.faceCount(), previous.faceCount() * 3 / 4);
+    EXPECT_GT(coarse.faceCount(), 0u);
+    const Box fineBox = usedBounds(fine), coarseBox = usedBounds(coarse);
+    for (int k = 0; k < 6; ++k) EXPECT_NEAR(coarseBox[k], fineBox[k], cell * std::sqrt(3.0f)) << "bound " << k;
+    EXPECT_LE(largestMove(coarse, fine), cell * std::sqrt(3.0f));
+    EXPECT_EQ(coarse.textureFaces2.size(), coarse.faces.size());
+    previous = coarse;
+  }
+  EXPECT_EQ(coarsenMeshWithCell(CompiledMeshData{}, 1.0f).faceCount(), 0u);
+}
+
 TEST(CoarseMesh, AMeshWithOneTextureSetOrNoneStaysSo) {
   CompiledMeshData fine = sphere(12, 24);
   fine.textureFaces2.clear();
