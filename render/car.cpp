@@ -14,14 +14,6 @@ const char* const kCarDescriptionFiles[6] = {"vcl\\f.txt",    "vcl\\b.txt",     
 
 Car::Car() : driverOffset(driverOffsetFor(0)), wheels(kWheelsA) {}
 
-int coarseLevelFor(const float* cells, int count, float pixelsAtUnitDistance, float distance) {
-  int level = -1;
-  for (int k = 0; k < count; ++k) {
-    if (cells[k] > 0 && cells[k] * pixelsAtUnitDistance < kCoarseCellPixels * distance) level = k;
-  }
-  return level;
-}
-
 void Car::load(const std::string& name) {
   engine.load();
 

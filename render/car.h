@@ -17,15 +17,6 @@
 
 namespace render {
 
-// Cars far enough away that a coarse level's merge cell spans less than
-// this many pixels on screen are drawn at that level (the coarsest such):
-// what merging moved or dropped is smaller than a pixel there.
-constexpr float kCoarseCellPixels = 0.5f;
-
-// The coarsest of `count` levels (cells in world units, growing) whose cell
-// spans less than kCoarseCellPixels at `distance`, for a view where one
-// world unit at distance 1 spans `pixelsAtUnitDistance`; -1 when none does.
-int coarseLevelFor(const float* cells, int count, float pixelsAtUnitDistance, float distance);
 
 // The bounding sphere's radius before a car is loaded, and the least it
 // takes after.
@@ -62,6 +53,7 @@ class Car : public anim::RaceCar {
   float coarseCells[kMaxCoarseLevels] = {};
   int coarseLevels = 0;
   int detailLevel = -1;             // this frame: -1 full detail, else a coarse level (see kCoarseCellPixels)
+  float pixelsPerUnit = 0;          // this frame: pixels one world unit spans where the car stands
   WheelHubs wheels;                // model units, wheel order
   float cornerLight[kWheelCount] = {0, 0, 0, 0};  // light-map brightness under each corner, 0 … 1
   float centreLight = 0;           // under the centre

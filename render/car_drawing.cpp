@@ -65,7 +65,8 @@ void chooseDetailLevels(CarArray& all) {
   const maths::Vec3 eye = anim::cameraDirector().position;
   for (Car& car : all) {
     const float distance = maths::length(maths::subtract(car.pose.origin, eye));
-    car.detailLevel = coarseLevelFor(car.coarseCells, car.coarseLevels, pixelsAtUnitDistance, distance);
+    car.pixelsPerUnit = distance > 0 ? pixelsAtUnitDistance / distance : 1e30f;
+    car.detailLevel = coarseLevelFor(car.coarseCells, car.coarseLevels, car.pixelsPerUnit);
   }
 }
 
@@ -138,8 +139,8 @@ void drawTyres(CarArray& all, const CarResources& r) {
   gfx::colorWhite();
   gfx::setShininess(10);
   r.tyreTexture.bind();
-  const GLuint tyreList = r.tyreList;
-  forVisibleCars(all, [tyreList](Car& car) {
+  forVisibleCars(all, [&r](Car& car) {
+    const GLuint tyreList = r.tyres.listFor(car.pixelsPerUnit, kCarScale);
     for (int k = 0; k < kWheelCount; ++k) {
       gfx::setSpecular(grey(car.cornerLight[k] - 0.5f));
       gfx::pushMatrix();
@@ -159,8 +160,8 @@ void drawRims(CarArray& all, const CarResources& r) {
   gfx::setShininess(6);
   r.rimTexture.bind();
   gfx::setDecalOffset(true);  // the rims lie in the tyres' faces
-  const GLuint rimList = r.rimList;
-  forVisibleCars(all, [rimList](Car& car) {
+  forVisibleCars(all, [&r](Car& car) {
+    const GLuint rimList = r.rims.listFor(car.pixelsPerUnit, kCarScale);
     for (int k = 0; k < kWheelCount; ++k) {
       gfx::pushMatrix();
       gfx::colorRgb(grey(car.cornerLight[k]));
@@ -183,6 +184,7 @@ void drawDrivers(CarArray& all, const CarResources& r) {
   gfx::setDepthWrite(true);
   forVisibleCars(all, [&r](Car& car) {
     const float steering = car.pose.value;
+    const GLuint helmetList = r.helmet.listFor(car.pixelsPerUnit, kCarScale);
     gfx::pushMatrix();
     gfx::translate(car.driverOffset);
     gfx::rotate(kAxisZ, helmetTurnDegrees(steering));
@@ -196,7 +198,7 @@ void drawDrivers(CarArray& all, const CarResources& r) {
     gfx::setTexture2D(false);
     gfx::useTextureUnit(0);
     gfx::depthFunctionLess();
-    callList(r.helmetList);
+    callList(helmetList);
 
     // Its chrome: a sphere-mapped reflection added in place, masked by the
     // specular-level picture on unit 1.
@@ -210,7 +212,7 @@ void drawDrivers(CarArray& all, const CarResources& r) {
     r.specularLevel.bind();
     gfx::depthFunctionLessEqual();
     gfx::setLighting(false);
-    callList(r.helmetList);
+    callList(helmetList);
     gfx::setLighting(true);
 
     gfx::popMatrix();

@@ -1,8 +1,11 @@
 // Loading of the resources all cars share; see car_resources.h.
 #include "render/car_resources.h"
 
+#include <string>
+
 #include "content/content_constants.h"
 #include "content/mesh.h"
+#include "data/data_file.h"
 #include "data/image_jpeg.h"
 
 namespace render {
@@ -29,10 +32,33 @@ CarResources& carResources() {
 
 namespace {
 
-std::uint32_t meshList(const char* name) {
-  content::Mesh mesh;
-  mesh.load(name);
-  return mesh.displayList;  // the list outlives the mesh object
+// The triangles of a static mesh as a compiled mesh's, for its coarse
+// copies: false when it lacks texture coordinates or normals to carry over.
+bool asCompiledMesh(const content::MeshData& mesh, CompiledMeshData& out) {
+  if (mesh.channels.empty() || mesh.channels[0].indices.empty() || !mesh.normalsPresent) return false;
+  out.vertices = mesh.vertices;
+  out.faces.assign(mesh.faces.begin(), mesh.faces.end());
+  out.textureVertices = mesh.channels[0].uv;
+  out.textureFaces.assign(mesh.channels[0].indices.begin(), mesh.channels[0].indices.end());
+  if (mesh.channels.size() > 1 && !mesh.channels[1].indices.empty()) {
+    out.textureVertices2 = mesh.channels[1].uv;
+    out.textureFaces2.assign(mesh.channels[1].indices.begin(), mesh.channels[1].indices.end());
+  }
+  out.normals = mesh.normals;
+  return true;
+}
+
+// A wheel or helmet mesh: compiled as any static mesh (a missing or damaged
+// member gives an empty list), plus coarse copies.
+void loadPartMesh(const char* name, CompiledMesh& part) {
+  data::DataFile file;
+  file.open(std::string("meshes\\") + name + ".dat");
+  content::MeshData data;
+  if (!content::parseMesh(file.data(), file.size(), data)) data = content::MeshData{};
+  file.release();
+  part.list = content::compileMesh(data);
+  CompiledMeshData triangles;
+  if (asCompiledMesh(data, triangles)) part.addCoarseLevels(triangles, !triangles.textureFaces2.empty());
 }
 
 }  // namespace
@@ -54,9 +80,9 @@ void loadCarResources() {
   r.tyreTexture.load("tr.jpg");
   r.rimTexture.load("wheel.tga");
 
-  r.tyreList = meshList("wheel_pass0");
-  r.rimList = meshList("wheel_pass1");
-  r.helmetList = meshList("helm");
+  loadPartMesh("wheel_pass0", r.tyres);
+  loadPartMesh("wheel_pass1", r.rims);
+  loadPartMesh("helm", r.helmet);
 
   static const char* const kBodies[kBodyKindCount] = {"car.ase", "car2.ase", "car3.ase"};
   static const char* const kShells[kBodyKindCount] = {"rf.ase", "rf2.ase", "rf3.ase"};

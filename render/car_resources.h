@@ -40,9 +40,10 @@ class CarResources {
   data::Texture chrome;            // "chrome.jpg"
   data::Texture specularLevel;     // "spec_level.jpg"
   data::CubeMap environment;       // "skybox"
-  std::uint32_t tyreList = 0;      // mesh "wheel_pass0"
-  std::uint32_t rimList = 0;       // mesh "wheel_pass1"
-  std::uint32_t helmetList = 0;    // mesh "helm"
+  // With coarse copies for cars far away (no reach: drawn inside the car).
+  CompiledMesh tyres;              // mesh "wheel_pass0"
+  CompiledMesh rims;               // mesh "wheel_pass1"
+  CompiledMesh helmet;             // mesh "helm"
   std::array<CompiledMesh, kBodyKindCount> bodies;  // "car.ase", "car2.ase", "car3.ase"
   std::array<CompiledMesh, kBodyKindCount> shells;  // "rf.ase", "rf2.ase", "rf3.ase"
   WheelHubs wheelsA = kWheelsA;

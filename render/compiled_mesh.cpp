@@ -122,7 +122,11 @@ void CompiledMesh::load(const std::string& name, bool twoTextureSets, bool withC
   compileCompiledMesh(newList, data, twoTextureSets);
   list = newList;
   coarseLevels = 0;
-  if (!withCoarse) return;
+  if (withCoarse) addCoarseLevels(data, twoTextureSets);
+}
+
+void CompiledMesh::addCoarseLevels(const CompiledMeshData& data, bool twoTextureSets) {
+  coarseLevels = 0;
   float cell = 0;
   CompiledMeshData copy = coarsenMesh(data, kCoarseTriangleShare, &cell);
   std::size_t before = data.faceCount();
@@ -136,6 +140,21 @@ void CompiledMesh::load(const std::string& name, bool twoTextureSets, bool withC
     cell *= 2;
     copy = coarsenMeshWithCell(data, cell);
   }
+}
+
+std::uint32_t CompiledMesh::listFor(float pixelsPerUnit, float scale) const {
+  float cells[kMaxCoarseLevels];
+  for (int k = 0; k < coarseLevels; ++k) cells[k] = coarse[k].cell * scale;
+  const int level = coarseLevelFor(cells, coarseLevels, pixelsPerUnit);
+  return level < 0 ? list : coarse[level].list;
+}
+
+int coarseLevelFor(const float* cells, int count, float pixelsPerUnit) {
+  int level = -1;
+  for (int k = 0; k < count; ++k) {
+    if (cells[k] > 0 && cells[k] * pixelsPerUnit < kCoarseCellPixels) level = k;
+  }
+  return level;
 }
 
 }  // namespace render

@@ -56,6 +56,16 @@ struct CoarseLevel {
 // At most this many coarse copies, each with a cell twice the one before.
 constexpr int kMaxCoarseLevels = 4;
 
+// Meshes far enough away that a coarse level's merge cell spans less than
+// this many pixels on screen are drawn at that level (the coarsest such):
+// what merging moved or dropped is smaller than a pixel there.
+constexpr float kCoarseCellPixels = 0.5f;
+
+// The coarsest of `count` levels (cells in world units, growing) whose cell
+// spans less than kCoarseCellPixels where one world unit spans
+// `pixelsPerUnit` pixels; -1 when none does.
+int coarseLevelFor(const float* cells, int count, float pixelsPerUnit);
+
 class CompiledMesh {
  public:
   virtual ~CompiledMesh() = default;
@@ -67,6 +77,13 @@ class CompiledMesh {
   // triangles. A missing or damaged member compiles an empty list. When no
   // list name can be had, `list` keeps its value.
   void load(const std::string& name, bool twoTextureSets, bool withCoarse = false);
+
+  // Compiles the coarse copies of `data` (the triangles `list` holds).
+  void addCoarseLevels(const CompiledMeshData& data, bool twoTextureSets);
+
+  // The list to draw where one world unit spans `pixelsPerUnit` pixels, for
+  // a mesh drawn at `scale` world units per model unit.
+  std::uint32_t listFor(float pixelsPerUnit, float scale) const;
 
   std::uint32_t list = 0;  // display list; never deleted while the context lives
   CoarseLevel coarse[kMaxCoarseLevels];

@@ -48,9 +48,9 @@ GLuint quadList(float x0, float y0, float x1, float y1) {
 void resetCars() {
   for (Car& car : cars()) car = Car();
   CarResources& r = carResources();
-  r.tyreList = r.rimList = r.helmetList = 0;
+  for (CompiledMesh* part : {&r.tyres, &r.rims, &r.helmet}) *part = CompiledMesh();
   r.lightMap = LightMap();
-  for (int k = 0; k < kBodyKindCount; ++k) r.bodies[k].list = r.shells[k].list = 0;
+  for (int k = 0; k < kBodyKindCount; ++k) r.bodies[k] = r.shells[k] = CompiledMesh();
   for (data::Texture* t : {&r.shadowTexture, &r.illumination, &r.tyreTexture, &r.rimTexture, &r.chrome,
                            &r.specularLevel}) {
     t->id = 0;
@@ -124,9 +124,9 @@ class CarDrawing : public ::testing::Test {
     car.bodyList = makeQuad(400, -100, 800, 100);            // 0.44 … 0.88 to the right
     car.shellList = makeQuad(400, -100, 800, 100);
     CarResources& r = carResources();
-    r.tyreList = makeQuad(-40, -40, 40, 40);
-    r.rimList = makeQuad(-40, -40, 40, 40);
-    r.helmetList = makeQuad(-40, -40, 40, 40);
+    r.tyres.list = makeQuad(-40, -40, 40, 40);
+    r.rims.list = makeQuad(-40, -40, 40, 40);
+    r.helmet.list = makeQuad(-40, -40, 40, 40);
     car.cornerLight[0] = car.cornerLight[1] = car.cornerLight[2] = car.cornerLight[3] = 1;
     car.centreLight = 1;
     return car;
@@ -257,9 +257,9 @@ void keepOnly(Car& car, Part part) {
   CarResources& r = carResources();
   if (part != Part::Body) car.bodyList = 0;
   if (part != Part::Shell) car.shellList = 0;
-  if (part != Part::Tyre) r.tyreList = 0;
-  if (part != Part::Rim) r.rimList = 0;
-  if (part != Part::Helmet) r.helmetList = 0;
+  if (part != Part::Tyre) r.tyres.list = 0;
+  if (part != Part::Rim) r.rims.list = 0;
+  if (part != Part::Helmet) r.helmet.list = 0;
   car.shadowList = 0;
 }
 
@@ -523,19 +523,19 @@ namespace {
 TEST(CarDetail, TheCoarsestLevelUnderHalfAPixelIsTaken) {
   const float cells[3] = {0.01f, 0.02f, 0.04f};  // world units
   const struct {
-    float distance;
+    float pixelsPerUnit;
     int count;
     int level;
   } cases[] = {
-      {1, 3, -1},     // 0.01 × 500 / 1 = 5 px: none
-      {10.1f, 3, 0},  // finest just under half a pixel
-      {25, 3, 1},     // 0.2 and 0.4 px; 0.8 px too large
-      {50, 3, 2},     // all under
-      {50, 2, 1},     // only two levels made
-      {50, 0, -1},    // none made
+      {500, 3, -1},    // 0.01 × 500 = 5 px: none
+      {49.5f, 3, 0},   // finest just under half a pixel
+      {20, 3, 1},      // 0.2 and 0.4 px; 0.8 px too large
+      {10, 3, 2},      // all under
+      {10, 2, 1},      // only two levels made
+      {10, 0, -1},     // none made
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(coarseLevelFor(cells, c.count, 500, c.distance), c.level) << c.distance << " " << c.count;
+    EXPECT_EQ(coarseLevelFor(cells, c.count, c.pixelsPerUnit), c.level) << c.pixelsPerUnit << " " << c.count;
   }
 }
 
