@@ -136,8 +136,15 @@ TEST(SdlPlatform, TheSaverWindowGrabsKeyboardAndPointer) {
   const platform::Window window = platform::createWindow(request);
   ASSERT_NE(window, 0u);
   platform::showWindow(window, true);
+  // The grab follows the window's mapping, which the server reports in its
+  // own time: on a loaded machine one round of messages may come too early.
+  // No probing meanwhile: a probe holding the keyboard at that moment would
+  // make the saver's own grab fail.
   platform::Message m;
-  while (platform::pollMessage(m)) {
+  for (int round = 0; round < 30; ++round) {
+    while (platform::pollMessage(m)) {
+    }
+    usleep(10000);
   }
   EXPECT_FALSE(keyboardFree()) << "the keyboard is the saver's";
   EXPECT_FALSE(pointerFree()) << "the pointer is the saver's";
