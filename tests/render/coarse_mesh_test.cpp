@@ -56,6 +56,24 @@ CompiledMeshData sphere(int rings, int segments) {
 
 using Box = std::array<float, 6>;  // low x y z, high x y z
 
+// How far the farthest used coarse vertex lies from its nearest fine vertex.
+float largestMove(const CompiledMeshData& coarse, const CompiledMeshData& fine) {
+  float largest = 0;
+  for (std::int32_t v : coarse.faces) {
+    float nearest = 1e30f;
+    for (std::size_t w = 0; w < fine.vertices.size(); w += 3) {
+      float d = 0;
+      for (int k = 0; k < 3; ++k) {
+        const float e = coarse.vertices[3 * v + k] - fine.vertices[w + k];
+        d += e * e;
+      }
+      nearest = std::min(nearest, d);
+    }
+    largest = std::max(largest, std::sqrt(nearest));
+  }
+  return largest;
+}
+
 // The bounds of the vertices the faces use.
 Box usedBounds(const CompiledMeshData& mesh) {
   Box box{1e30f, 1e30f, 1e30f, -1e30f, -1e30f, -1e30f};
@@ -92,18 +110,7 @@ TEST(CoarseMesh, KeepsAboutTheAskedShareWithTheSameBoundsAndTextureSets) {
     // A merged vertex stands for vertices within one cell of it: the detail
     // lost is no larger than a cell, which decides when a car may use it.
     ASSERT_GT(cell, 0.0f);
-    for (std::int32_t v : coarse.faces) {
-      float nearest = 1e30f;
-      for (std::size_t w = 0; w < fine.vertices.size(); w += 3) {
-        float d = 0;
-        for (int k = 0; k < 3; ++k) {
-          const float e = coarse.vertices[3 * v + k] - fine.vertices[w + k];
-          d += e * e;
-        }
-        nearest = std::min(nearest, d);
-      }
-      ASSERT_LE(std::sqrt(nearest), cell * std::sqrt(3.0f)) << "vertex " << v;
-    }
+    EXPECT_LE(largestMove(coarse, fine), cell * std::sqrt(3.0f));
 
     for (std::size_t f = 0; f < coarse.faceCount(); ++f) {
       const std::int32_t* corner = &coarse.faces[3 * f];
@@ -118,24 +125,6 @@ TEST(CoarseMesh, KeepsAboutTheAskedShareWithTheSameBoundsAndTextureSets) {
       ASSERT_GT(std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]), 1e-6f) << "face " << f << " has no area";
     }
   }
-}
-
-// How far the farthest used coarse vertex lies from its nearest fine vertex.
-float largestMove(const CompiledMeshData& coarse, const CompiledMeshData& fine) {
-  float largest = 0;
-  for (std::int32_t v : coarse.faces) {
-    float nearest = 1e30f;
-    for (std::size_t w = 0; w < fine.vertices.size(); w += 3) {
-      float d = 0;
-      for (int k = 0; k < 3; ++k) {
-        const float e = coarse.vertices[3 * v + k] - fine.vertices[w + k];
-        d += e * e;
-      }
-      nearest = std::min(nearest, d);
-    }
-    largest = std::max(largest, std::sqrt(nearest));
-  }
-  return largest;
 }
 
 // Coarser levels: each doubled cell leaves fewer triangles, and neither a
