@@ -17,7 +17,6 @@
 
 namespace render {
 
-
 // The bounding sphere's radius before a car is loaded, and the least it
 // takes after.
 constexpr float kLeastBoundsRadius = 0.3f;

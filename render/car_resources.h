@@ -40,7 +40,8 @@ class CarResources {
   data::Texture chrome;            // "chrome.jpg"
   data::Texture specularLevel;     // "spec_level.jpg"
   data::CubeMap environment;       // "skybox"
-  // With coarse copies for cars far away (no reach: drawn inside the car).
+  // With coarse copies for cars far away; drawn inside a car, so their
+  // reach goes unused.
   CompiledMesh tyres;              // mesh "wheel_pass0"
   CompiledMesh rims;               // mesh "wheel_pass1"
   CompiledMesh helmet;             // mesh "helm"
