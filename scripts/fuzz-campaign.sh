@@ -13,6 +13,10 @@
 #
 # FUZZ_TARGETS, when set, names the targets to run (space-separated); two
 # campaigns over disjoint targets can then share the machine's cores.
+# FUZZ_TIMEOUT (seconds, default 25) is how long one input may run. It is
+# wall-clock time: on a machine busy with other work the fuzzer, at the
+# lowest priority, can wait that long for a core, and reports a timeout
+# whose input then runs in milliseconds. Raise it when sharing the machine.
 #
 # Each target starts from fuzz/corpus/NAME and runs toward 10 million
 # executions or its share of the time left, whichever comes first. The time
@@ -59,7 +63,7 @@ for i in "${!order[@]}"; do
   cp -n "$root/fuzz/corpus/$name"/* "$out/work/$name/" 2>/dev/null
   echo "$(date -u +%H:%M:%S) $name for ${seconds}s" >&2
   nice -n 19 "$build/bin/fuzz_$name" "$out/work/$name" \
-    -runs=10000000 -max_total_time="$seconds" -timeout=25 \
+    -runs=10000000 -max_total_time="$seconds" -timeout="${FUZZ_TIMEOUT:-25}" \
     -print_final_stats=1 -artifact_prefix="$out/artifacts/$name-" \
     > "$out/$name.log" 2>&1
   status=$?
@@ -68,7 +72,7 @@ for i in "${!order[@]}"; do
   ft=$(grep -o 'ft: [0-9]*' "$out/$name.log" | tail -1 | grep -o '[0-9]*$')
   rm -rf "$out/min/$name"
   mkdir -p "$out/min/$name"
-  nice -n 19 "$build/bin/fuzz_$name" -merge=1 -timeout=25 "$out/min/$name" "$out/work/$name" \
+  nice -n 19 "$build/bin/fuzz_$name" -merge=1 -timeout="${FUZZ_TIMEOUT:-25}" "$out/min/$name" "$out/work/$name" \
     > "$out/$name.merge.log" 2>&1
   kept=$(ls "$out/min/$name" | wc -l)
   echo "$name exit=$status execs=${execs:-?} cov=${cov:-?} ft=${ft:-?} time=${seconds}s minimised=$kept" | tee -a "$summary"
