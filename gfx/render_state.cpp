@@ -208,6 +208,26 @@ std::uint32_t createCubeMap(int size, const std::uint8_t* const faces[6]) {
 }
 
 void bindTexture2D(std::uint32_t name) { glBindTexture(GL_TEXTURE_2D, name); }
+
+bool readTexture2D(std::uint32_t name, int& width, int& height, std::vector<std::uint8_t>& rgb) {
+  width = height = 0;
+  if (name == 0 || !glIsTexture(name)) return false;
+  GLint bound = 0;
+  glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+  glBindTexture(GL_TEXTURE_2D, name);
+  GLint w = 0, h = 0;
+  glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &w);
+  glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &h);
+  if (w > 0 && h > 0) {
+    rgb.resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 3);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_RGB, GL_UNSIGNED_BYTE, rgb.data());
+    width = w;
+    height = h;
+  }
+  glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(bound));
+  return width > 0;
+}
 void bindCubeMap(std::uint32_t name) { glBindTexture(GL_TEXTURE_CUBE_MAP, name); }
 
 void useTextureUnit(int unit) {

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "maths/vec3.h"
 
@@ -112,6 +113,9 @@ std::uint32_t createMipmappedTexture(PixelLayout layout, int width, int height, 
 // driver. Leaves it bound and returns its name.
 std::uint32_t createCubeMap(int size, const std::uint8_t* const faces[6]);
 void bindTexture2D(std::uint32_t name);
+// The first level of a 2D texture as rows of RGB bytes, in the order it was
+// uploaded; false when the name holds no picture.
+bool readTexture2D(std::uint32_t name, int& width, int& height, std::vector<std::uint8_t>& rgb);
 void bindCubeMap(std::uint32_t name);
 
 // Makes texture unit `unit` (0 or 1) active and enables 2D texturing on it.

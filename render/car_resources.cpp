@@ -2,11 +2,14 @@
 #include "render/car_resources.h"
 
 #include <string>
+#include <vector>
 
 #include "content/content_constants.h"
 #include "content/mesh.h"
 #include "data/data_file.h"
 #include "data/image_jpeg.h"
+#include "data/texture.h"
+#include "gfx/render_state.h"
 
 namespace render {
 
@@ -31,6 +34,8 @@ CarResources& carResources() {
 }
 
 namespace {
+
+const char kLightMapName[] = "lmap.jpg";
 
 // The triangles of a static mesh as a compiled mesh's, for its coarse
 // copies: false when it lacks texture coordinates or normals to carry over.
@@ -66,9 +71,21 @@ void loadPartMesh(const char* name, CompiledMesh& part) {
 void loadCarResources() {
   CarResources& r = carResources();
 
-  data::Image lightMap;
-  if (data::loadJpeg("textures\\lmap.jpg", lightMap)) {
-    r.lightMap.assign(lightMap.width, lightMap.height, lightMap.components(), lightMap.pixels);
+  // The light map is the landscape's second texture, loaded by now: its
+  // pixels are read back from that texture rather than decoded a second
+  // time. Without it, the picture is decoded here; a missing one leaves the
+  // cars fully lit.
+  data::TextureManager& textures = data::textureManager();
+  const std::uint32_t lightTexture = textures.contains(kLightMapName) ? textures.entry(kLightMapName) : 0;
+  std::vector<std::uint8_t> lightPixels;
+  int lightWidth = 0, lightHeight = 0;
+  if (gfx::readTexture2D(lightTexture, lightWidth, lightHeight, lightPixels)) {
+    r.lightMap.assign(lightWidth, lightHeight, 3, lightPixels);
+  } else {
+    data::Image lightMap;
+    if (data::loadJpeg(std::string("textures\\") + kLightMapName, lightMap)) {
+      r.lightMap.assign(lightMap.width, lightMap.height, lightMap.components(), lightMap.pixels);
+    }
   }
 
   r.environment.loadFaces("skybox");

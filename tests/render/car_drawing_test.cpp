@@ -18,6 +18,10 @@
 #include "data/data_file.h"
 #include "data/rar_test_files.h"
 #include "data/rar_writer.h"
+#include "data/image_jpeg.h"
+#include "data/texture.h"
+#include "formats/content_fixtures.h"
+#include "formats/test_archive.h"
 #include "gfx/frustum_gl.h"
 #include "gfx/gl_extensions.h"
 #include "gfx/render_state.h"
@@ -405,6 +409,39 @@ TEST_F(CarDrawing, CarTransformPlacesTheModelOnThePose) {
   expectColumn(m, 1, {kCarScale, 0, 0}, "model y along its forward");
   expectColumn(m, 2, {0, 0, kCarScale}, "model z up");
   expectColumn(m, 3, {10, -4, 2}, "at the origin");
+}
+
+// The cars' light map holds exactly the pixels of the light-map picture,
+// rows bottom first: read back from the landscape's texture when that is
+// loaded, decoded otherwise. Without the picture the cars stay fully lit.
+TEST_F(CarDrawing, TheLightMapHoldsTheLightMapPicture) {
+  std::vector<std::uint8_t> pixels;
+  for (int y = 0; y < kLightMapSize; ++y) {
+    for (int x = 0; x < kLightMapSize; ++x) {
+      pixels.insert(pixels.end(), {static_cast<std::uint8_t>(x / 4), static_cast<std::uint8_t>(y / 4),
+                                   static_cast<std::uint8_t>((x + y) / 8)});
+    }
+  }
+  const fixtures::Bytes picture = fixtures::jpeg(kLightMapSize, kLightMapSize, 3, pixels);
+  fixtures::TestArchive archive("light_map", {{"textures\\lmap.jpg", picture}});
+  data::Image decoded;
+  ASSERT_TRUE(data::loadJpeg("textures\\lmap.jpg", decoded));
+  ASSERT_EQ(decoded.pixels.size(), kLightMapBytes);
+  for (bool landscapeLoadedIt : {true, false}) {
+    SCOPED_TRACE(landscapeLoadedIt ? "read back" : "decoded");
+    data::textureManager().entry("lmap.jpg") = 0;  // not another test's picture
+    data::Texture landscapes;
+    if (landscapeLoadedIt) landscapes.load("lmap.jpg");
+    carResources().lightMap = LightMap();
+    fixtures::messagesShownBy([] { loadCarResources(); });
+    EXPECT_TRUE(carResources().lightMap.bytes() == decoded.pixels);
+  }
+  data::textureManager().entry("lmap.jpg") = 0;
+
+  fixtures::TestArchive without("no_light_map", {{"textures\\other.jpg", picture}});
+  carResources().lightMap = LightMap();
+  fixtures::messagesShownBy([] { loadCarResources(); });
+  EXPECT_EQ(carResources().lightMap.brightness(0.5f, 0.5f), 1.0f);
 }
 
 TEST_F(CarDrawing, PrepareFrameCullsAndSamplesTheLightMap) {
