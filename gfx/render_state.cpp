@@ -6,6 +6,7 @@
 #include <GL/glu.h>
 
 #include "gfx/gl_extensions.h"
+#include "gfx/mipmap_levels.h"
 #include "gfx/overlay_space.h"
 
 namespace gfx {
@@ -23,16 +24,25 @@ GLenum lightName(int light) { return GL_LIGHT0 + static_cast<GLenum>(light); }
 
 bool powerOfTwo(int n) { return n > 0 && (n & (n - 1)) == 0; }
 
-// True when the driver can make the mipmap levels itself (OpenGL 1.4 or
-// GL_SGIS_generate_mipmap) from a picture of this size, which it takes as it
-// stands: sides that are powers of two, within its largest texture. Other
-// pictures go through GLU, which scales them first.
-bool driverMakesMipmaps(int width, int height) {
+// True when the mipmap levels can be halved from a picture of this size as
+// it stands: sides that are powers of two, within the driver's largest
+// texture. Other pictures go through GLU, which scales them first.
+bool halvesIntoMipmaps(int width, int height) {
   if (!powerOfTwo(width) || !powerOfTwo(height)) return false;
-  if (!gfx::glExtensions().version14 && !gfx::catalogueFlag("GL_SGIS_generate_mipmap")) return false;
   GLint largest = 0;
   glGetIntegerv(GL_MAX_TEXTURE_SIZE, &largest);
   return width <= largest && height <= largest;
+}
+
+// Uploads a picture and every level halved from it to `target` (a 2D
+// texture or a cube face) of the bound texture.
+void uploadMipmapped(GLenum target, GLint internalFormat, int width, int height, GLenum format, int bytesPerTexel,
+                     const std::uint8_t* pixels) {
+  forEachMipmapLevel(pixels, width, height, bytesPerTexel,
+                     [&](int level, int levelWidth, int levelHeight, const std::uint8_t* levelPixels) {
+                       glTexImage2D(target, level, internalFormat, levelWidth, levelHeight, 0, format,
+                                    GL_UNSIGNED_BYTE, levelPixels);
+                     });
 }
 
 void activeUnit(int unit) { gfx::glExtensions().glActiveTextureARB(GL_TEXTURE0_ARB + unit); }
@@ -173,10 +183,8 @@ std::uint32_t createMipmappedTexture(PixelLayout layout, int width, int height, 
   glGenTextures(1, &name);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   glBindTexture(GL_TEXTURE_2D, name);
-  if (driverMakesMipmaps(width, height)) {
-    glTexParameteri(GL_TEXTURE_2D, GL_GENERATE_MIPMAP_SGIS, GL_TRUE);
-    glTexImage2D(GL_TEXTURE_2D, 0, components, width, height, 0, format, GL_UNSIGNED_BYTE, pixels);
-    glTexParameteri(GL_TEXTURE_2D, GL_GENERATE_MIPMAP_SGIS, GL_FALSE);
+  if (halvesIntoMipmaps(width, height)) {
+    uploadMipmapped(GL_TEXTURE_2D, components, width, height, format, components, pixels);
   } else {
     gluBuild2DMipmaps(GL_TEXTURE_2D, components, width, height, format, GL_UNSIGNED_BYTE, pixels);
   }
@@ -200,10 +208,19 @@ std::uint32_t createCubeMap(int size, const std::uint8_t* const faces[6]) {
   glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_WRAP_R, GL_REPEAT);
   glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
   glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_GENERATE_MIPMAP_SGIS, GL_TRUE);
+  // Faces of a power-of-two side come with their levels; the driver makes
+  // the others'. Generation is left on either way, so that a face replaced
+  // later gets its levels too.
+  const bool halve = powerOfTwo(size);
+  if (!halve) glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_GENERATE_MIPMAP_SGIS, GL_TRUE);
   for (int k = 0; k < 6; ++k) {
-    glTexImage2D(kTargets[k], 0, GL_RGB, size, size, 0, GL_RGB, GL_UNSIGNED_BYTE, faces[k]);
+    if (halve) {
+      uploadMipmapped(kTargets[k], GL_RGB, size, size, GL_RGB, 3, faces[k]);
+    } else {
+      glTexImage2D(kTargets[k], 0, GL_RGB, size, size, 0, GL_RGB, GL_UNSIGNED_BYTE, faces[k]);
+    }
   }
+  glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_GENERATE_MIPMAP_SGIS, GL_TRUE);
   return name;
 }
 

@@ -247,6 +247,45 @@ TEST_F(RenderState, TextureCreation) {
   EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
+// Power-of-two pictures and cube faces get every level down to 1 × 1, each
+// halved from the one before.
+TEST_F(RenderState, MipmapLevelsAreHalvedFromThePicture) {
+  // 4 × 4 RGB: the left half 0, the right half 200, the bottom right texel 40.
+  std::vector<std::uint8_t> pixels(4 * 4 * 3, 0);
+  for (int y = 0; y < 4; ++y) {
+    for (int x = 2; x < 4; ++x) {
+      for (int c = 0; c < 3; ++c) pixels[(y * 4 + x) * 3 + c] = 200;
+    }
+  }
+  for (int c = 0; c < 3; ++c) pixels[(3 * 4 + 3) * 3 + c] = 40;
+  // The red of every texel of a level, row by row (the grey is the same in
+  // all three).
+  auto level = [](GLenum target, int n, int side) {
+    std::vector<std::uint8_t> texels(static_cast<std::size_t>(side) * side * 3);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glGetTexImage(target, n, GL_RGB, GL_UNSIGNED_BYTE, texels.data());
+    std::vector<int> red;
+    for (std::size_t i = 0; i < texels.size(); i += 3) red.push_back(texels[i]);
+    return red;
+  };
+
+  const std::uint32_t name = createMipmappedTexture(PixelLayout::Rgb, 4, 4, pixels.data(), MinFilter::Trilinear);
+  // Level 1 (2 × 2): 0, 200 on top; 0, (200 × 3 + 40 + 2) / 4 = 160 below. Level 2: (0 + 200 + 0 + 160 + 2) / 4.
+  EXPECT_EQ(level(GL_TEXTURE_2D, 1, 2), (std::vector<int>{0, 200, 0, 160}));
+  EXPECT_EQ(level(GL_TEXTURE_2D, 2, 1), (std::vector<int>{90}));
+
+  const std::uint8_t* faces[6] = {pixels.data(), pixels.data(), pixels.data(),
+                                  pixels.data(), pixels.data(), pixels.data()};
+  const std::uint32_t cube = createCubeMap(4, faces);
+  for (int k = 0; k < 6; ++k) {
+    EXPECT_EQ(level(GL_TEXTURE_CUBE_MAP_POSITIVE_X + k, 2, 1), (std::vector<int>{90})) << "face " << k;
+  }
+
+  GLuint ids[2] = {name, cube};
+  glDeleteTextures(2, ids);
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
 TEST_F(RenderState, SelectMatrixChoosesEachStack) {
   selectMatrix(MatrixStack::Projection);
   EXPECT_EQ(integer(GL_MATRIX_MODE), GL_PROJECTION);
