@@ -2,6 +2,7 @@
 #include "audio/music.h"
 
 #include "audio/audio_system.h"
+#include "audio/vorbis_decoder.h"
 #include "data/data_file.h"
 
 namespace audio {
@@ -9,13 +10,28 @@ namespace {
 
 Handle gMusicSample = 0;
 
+// The member as prepareMusic read it; its bytes stay put until started.
+data::DataFile& preparedMusic() {
+  static data::DataFile file;
+  return file;
+}
+bool gMusicPrepared = false;
+
 }  // namespace
 
-void startMusic() {
-  data::DataFile file;
+void prepareMusic() {
+  data::DataFile& file = preparedMusic();
   file.open("music.ogg");  // a missing member is an empty stream
+  if (file.size() > 0) decodeVorbisAhead(file.data(), file.size());
+  gMusicPrepared = true;
+}
+
+void startMusic() {
+  data::DataFile& file = preparedMusic();
+  if (!gMusicPrepared) file.open("music.ogg");
   startMusicFrom(file.data(), file.size());
   file.release();
+  gMusicPrepared = false;
 }
 
 void startMusicFrom(const std::uint8_t* bytes, std::uint32_t size) {

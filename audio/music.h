@@ -8,7 +8,10 @@
 
 namespace audio {
 
-// Loads "music.ogg" from the content archive as a looping 2D sample and
+// Reads "music.ogg" from the content archive and starts decoding it on
+// another thread while the scene loads, for startMusic to take.
+void prepareMusic();
+// Loads "music.ogg" (as prepared, or read now) as a looping 2D sample and
 // plays it. A missing member leaves the saver without music.
 void startMusic();
 // The same from bytes already in memory.

@@ -4,6 +4,9 @@
 #include <vorbis/vorbisfile.h>
 
 #include <cstring>
+#include <future>
+#include <mutex>
+#include <utility>
 
 namespace audio {
 namespace {
@@ -44,9 +47,8 @@ long tellMemory(void* source) {
   return static_cast<long>(static_cast<MemoryCursor*>(source)->position);
 }
 
-}  // namespace
-
-bool decodeVorbis(const std::uint8_t* bytes, std::size_t size, PcmSound& sound) {
+// The whole decode, wherever it runs.
+bool decodeNow(const std::uint8_t* bytes, std::size_t size, PcmSound& sound) {
   sound = PcmSound();
   if (!bytes || size == 0) return false;
   MemoryCursor cursor{bytes, size, 0};
@@ -85,6 +87,47 @@ bool decodeVorbis(const std::uint8_t* bytes, std::size_t size, PcmSound& sound) 
   ok = ok && sound.samples.size() >= static_cast<std::size_t>(sound.channels);
   if (!ok) sound = PcmSound();
   return ok;
+}
+
+// The decode started ahead, and the bytes it is for.
+struct DecodeAhead {
+  std::mutex lock;
+  const std::uint8_t* bytes = nullptr;
+  std::size_t size = 0;
+  std::future<std::pair<bool, PcmSound>> result;
+};
+
+DecodeAhead& decodeAhead() {
+  static DecodeAhead ahead;
+  return ahead;
+}
+
+}  // namespace
+
+void decodeVorbisAhead(const std::uint8_t* bytes, std::size_t size) {
+  DecodeAhead& ahead = decodeAhead();
+  std::lock_guard<std::mutex> hold(ahead.lock);
+  if (ahead.result.valid()) ahead.result.wait();  // the bytes of an untaken decode may go now
+  ahead.bytes = bytes;
+  ahead.size = size;
+  ahead.result = std::async(std::launch::async, [bytes, size] {
+    std::pair<bool, PcmSound> decoded;
+    decoded.first = decodeNow(bytes, size, decoded.second);
+    return decoded;
+  });
+}
+
+bool decodeVorbis(const std::uint8_t* bytes, std::size_t size, PcmSound& sound) {
+  {
+    DecodeAhead& ahead = decodeAhead();
+    std::lock_guard<std::mutex> hold(ahead.lock);
+    if (ahead.result.valid() && bytes == ahead.bytes && size == ahead.size) {
+      std::pair<bool, PcmSound> decoded = ahead.result.get();
+      sound = std::move(decoded.second);
+      return decoded.first;
+    }
+  }
+  return decodeNow(bytes, size, sound);
 }
 
 void mixToMono(PcmSound& sound) {

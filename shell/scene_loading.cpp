@@ -9,6 +9,7 @@
 #include "anim/race.h"
 #include "maths/random.h"
 #include "audio/audio_system.h"
+#include "audio/music.h"
 #include "audio/saver_audio.h"
 #include "data/data_file.h"
 #include "data/load_problems.h"
@@ -68,6 +69,8 @@ bool loadScene(platform::Window mainWindow, BenchRecord* bench, std::string& pro
   timed(bench, "audio", [&] {
     if (plays) {
       audio::audioSystem().bind(mainWindow);
+      // The music decodes on the other core while the rest loads.
+      if (s.EnableMusic) audio::prepareMusic();
     } else {
       audio::audioSystem().bind(nullptr, mainWindow);
     }

@@ -71,5 +71,41 @@ TEST(VorbisDecoder, RefusesBytesThatAreNoSound) {
   EXPECT_TRUE(sound.samples.empty());
 }
 
+// A decode started ahead gives the result a direct decode gives, to the
+// decode of the same bytes only; other bytes are decoded as they are.
+TEST(VorbisDecoder, ADecodeStartedAheadGoesOnlyToTheSameBytes) {
+  const auto low = testsupport::encodeOggVorbis(testsupport::sine(300, 0.5, 0.3, 22050, 1), 1, 22050);
+  const auto high = testsupport::encodeOggVorbis(testsupport::sine(900, 0.5, 0.2, 44100, 2), 2, 44100);
+  PcmSound direct;
+  ASSERT_TRUE(decodeVorbis(low.data(), low.size(), direct));
+
+  decodeVorbisAhead(low.data(), low.size());
+  PcmSound other;
+  ASSERT_TRUE(decodeVorbis(high.data(), high.size(), other));
+  EXPECT_EQ(other.rate, 44100) << "other bytes are not given the decode ahead";
+  EXPECT_EQ(other.channels, 2);
+  const std::vector<std::uint8_t> copy = low;  // the same stream at another address
+  PcmSound fromCopy;
+  ASSERT_TRUE(decodeVorbis(copy.data(), copy.size(), fromCopy));
+  PcmSound ahead;
+  ASSERT_TRUE(decodeVorbis(low.data(), low.size(), ahead));
+  EXPECT_EQ(ahead.rate, direct.rate);
+  EXPECT_EQ(ahead.channels, direct.channels);
+  EXPECT_EQ(ahead.samples, direct.samples);
+  EXPECT_EQ(fromCopy.samples, direct.samples);
+
+  // A damaged stream decoded ahead is refused as a direct decode refuses it;
+  // an untaken decode is replaced by the next one.
+  const std::vector<std::uint8_t> truncated(high.begin(), high.begin() + 40);
+  decodeVorbisAhead(high.data(), high.size());
+  decodeVorbisAhead(truncated.data(), truncated.size());
+  PcmSound refused;
+  EXPECT_FALSE(decodeVorbis(truncated.data(), truncated.size(), refused));
+  EXPECT_TRUE(refused.samples.empty());
+  PcmSound again;
+  ASSERT_TRUE(decodeVorbis(high.data(), high.size(), again));
+  EXPECT_EQ(again.samples, other.samples);
+}
+
 }  // namespace
 }  // namespace audio
