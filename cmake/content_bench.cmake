@@ -1,15 +1,10 @@
-# The content-load benchmark reads the content archive the build made.
-if(TARGET content_load_bench)
-  target_compile_definitions(content_load_bench PRIVATE VELTRANO_BINARY_DIR="${CMAKE_BINARY_DIR}")
-  if(TARGET content_archive)
-    add_dependencies(content_load_bench content_archive)
+# The benchmarks that read the content archive the build made: the content
+# load and the cars' coarse copies.
+foreach(bench content_load_bench coarse_mesh_bench)
+  if(TARGET ${bench})
+    target_compile_definitions(${bench} PRIVATE VELTRANO_BINARY_DIR="${CMAKE_BINARY_DIR}")
+    if(TARGET content_archive)
+      add_dependencies(${bench} content_archive)
+    endif()
   endif()
-endif()
-
-# So does the coarse-copy benchmark, for the real car meshes.
-if(TARGET coarse_mesh_bench)
-  target_compile_definitions(coarse_mesh_bench PRIVATE VELTRANO_BINARY_DIR="${CMAKE_BINARY_DIR}")
-  if(TARGET content_archive)
-    add_dependencies(coarse_mesh_bench content_archive)
-  endif()
-endif()
+endforeach()
