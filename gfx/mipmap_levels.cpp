@@ -18,6 +18,9 @@ void halvePicture(const std::uint8_t* pixels, int width, int height, int compone
   const std::size_t right = width > 1 ? static_cast<std::size_t>(components) : 0;
   const std::size_t below = height > 1 ? rowBytes : 0;
   const std::size_t step = 2 * right;  // bytes between source corners along a row
+  // The mean of four rounds; the mean of two (a side of one) is truncated,
+  // as GLU's halving does, so that the levels are the ones it would make.
+  const unsigned rounding = right != 0 && below != 0 ? 2 : 0;
   std::uint8_t* out = half.data();
   for (int y = 0; y < halfHeight; ++y) {
     const std::uint8_t* row = pixels + static_cast<std::size_t>(y) * 2 * below;
@@ -25,7 +28,7 @@ void halvePicture(const std::uint8_t* pixels, int width, int height, int compone
       const std::uint8_t* corner = row + static_cast<std::size_t>(x) * step;
       for (int c = 0; c < components; ++c) {
         const unsigned sum = corner[c] + corner[c + right] + corner[c + below] + corner[c + below + right];
-        *out++ = static_cast<std::uint8_t>((sum + 2) / 4);
+        *out++ = static_cast<std::uint8_t>((sum + rounding) / 4);
       }
     }
   }

@@ -1,9 +1,9 @@
-// Mipmap levels made on the CPU by halving a picture: each texel of the
-// smaller level is the rounded mean of the 2 × 2 texels it covers (of the
-// 2 texels once a side is down to one). A box filter is what drivers use to
-// generate mipmaps; made here it costs a few milliseconds a picture, where
-// a software renderer's own generation draws every level and first compiles
-// a shader for each texture format.
+// Mipmap levels made on the CPU by halving a picture, as GLU's
+// gluBuild2DMipmaps does: each texel of the smaller level is the rounded
+// mean of the 2 × 2 texels it covers (once a side is down to one, the
+// truncated mean of 2). Made here, the levels cost a millisecond or so a
+// picture, where a software renderer's own generation draws every level
+// and first compiles a shader for each texture format.
 #pragma once
 
 #include <cstdint>

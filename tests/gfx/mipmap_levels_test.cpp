@@ -1,5 +1,5 @@
-// Halving pictures into mipmap levels: the rounded 2 × 2 mean, sides of one
-// texel, every level down to 1 × 1.
+// Halving pictures into mipmap levels as GLU does: the rounded 2 × 2 mean,
+// the truncated mean of two along a side of one, every level down to 1 × 1.
 #include "gfx/mipmap_levels.h"
 
 #include <gtest/gtest.h>
@@ -23,10 +23,10 @@ TEST(MipmapLevels, EachTexelIsTheRoundedMeanOfWhatItCovers) {
       {"2x2 rgb", 2, 2, 3, {0, 2, 3, 1, 2, 4, 2, 3, 4, 2, 3, 4}, {1, 3, 4}},
       // 4 × 2 grey: two texels, each from its own 2 × 2 block.
       {"4x2 grey", 4, 2, 1, {0, 0, 255, 255, 0, 1, 255, 254}, {0, 255}},
-      // A column: pairs along the only side that halves (mean 0.5 rounds up).
-      {"1x4 grey", 1, 4, 1, {0, 1, 10, 20}, {1, 15}},
+      // A column: pairs along the only side that halves, truncated (0.5 → 0).
+      {"1x4 grey", 1, 4, 1, {0, 1, 10, 20}, {0, 15}},
       // A row of RGBA texels: the alpha is averaged like the rest.
-      {"2x1 rgba", 2, 1, 4, {0, 100, 200, 255, 3, 100, 201, 0}, {2, 100, 201, 128}},
+      {"2x1 rgba", 2, 1, 4, {0, 100, 200, 255, 3, 100, 201, 0}, {1, 100, 200, 127}},
   };
   for (const Case& c : cases) {
     Bytes half;
@@ -52,7 +52,7 @@ TEST(MipmapLevels, EveryLevelDownToOneTexelIsHalvedFromTheOneBefore) {
   EXPECT_EQ(seen[1].height, 1);
   EXPECT_EQ(seen[1].pixels, (Bytes{10, 18}));  // (0+4+16+20)/4, (8+12+24+28)/4
   EXPECT_EQ(seen[2].level, 2);
-  EXPECT_EQ(seen[2].pixels, (Bytes{14}));
+  EXPECT_EQ(seen[2].pixels, (Bytes{14}));  // (10 + 18) / 2
 }
 
 }  // namespace
