@@ -11,6 +11,9 @@ set(VELTRANO_GL_SUITES
   ConfigDialogGtk DamagedContent Preview SaverRun)
 set(VELTRANO_REFERENCE_SUITES RarReference WorldContentReference)
 set(VELTRANO_INSTALL_SUITES DebPackage Installed XscreensaverForm XscreensaverHack)
+# GL tests that hold the X server's input focus and grabs, which a window of
+# a test running beside them would take away: ctest runs them alone.
+set(VELTRANO_SERIAL_TESTS SdlPlatform.TheSaverWindowGrabsKeyboardAndPointer)
 
 # A Google Test filter matching every test of the given suites.
 function(veltrano_suite_filter out)
@@ -25,10 +28,18 @@ function(veltrano_discover_labelled_tests target)
   veltrano_suite_filter(gl ${VELTRANO_GL_SUITES})
   veltrano_suite_filter(reference ${VELTRANO_REFERENCE_SUITES})
   veltrano_suite_filter(install ${VELTRANO_INSTALL_SUITES})
+  string(JOIN ":" serial ${VELTRANO_SERIAL_TESTS})
+  set(gl_beside_others "${gl}-${serial}")
   foreach(label gl reference install)
-    gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST TEST_FILTER "${${label}}"
+    set(filter "${${label}}")
+    if(label STREQUAL "gl")
+      set(filter "${gl_beside_others}")
+    endif()
+    gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST TEST_FILTER "${filter}"
       PROPERTIES LABELS ${label} ${ARGN})
   endforeach()
+  gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST TEST_FILTER "${serial}"
+    PROPERTIES LABELS gl RUN_SERIAL TRUE ${ARGN})
   gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST TEST_FILTER "*-${gl}:${reference}:${install}"
     PROPERTIES LABELS unit ${ARGN})
 endfunction()

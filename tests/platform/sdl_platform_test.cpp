@@ -136,16 +136,24 @@ TEST(SdlPlatform, TheSaverWindowGrabsKeyboardAndPointer) {
   const platform::Window window = platform::createWindow(request);
   ASSERT_NE(window, 0u);
   platform::showWindow(window, true);
-  // The grab follows the window's mapping, which the server reports in its
-  // own time: on a loaded machine one round of messages may come too early.
-  // No probing meanwhile: a probe holding the keyboard at that moment would
-  // make the saver's own grab fail.
+  // The grab is taken when the window gains the input focus, which the
+  // server reports in its own time: wait for the focus (a loaded machine may
+  // take a while), then a few more rounds of messages. No probing meanwhile:
+  // a probe holding the keyboard at that moment would make the saver's own
+  // grab fail.
   platform::Message m;
-  for (int round = 0; round < 30; ++round) {
+  auto focused = [&] {
+    SDL_Window* focus = SDL_GetKeyboardFocus();
+    return focus != nullptr && SDL_GetWindowID(focus) == window;
+  };
+  int afterFocus = 0;
+  for (int round = 0; round < 500 && afterFocus < 10; ++round) {
     while (platform::pollMessage(m)) {
     }
+    if (focused()) ++afterFocus;
     usleep(10000);
   }
+  ASSERT_TRUE(focused()) << "the saver's window never gained the input focus";
   EXPECT_FALSE(keyboardFree()) << "the keyboard is the saver's";
   EXPECT_FALSE(pointerFree()) << "the pointer is the saver's";
   platform::destroyWindow(window);
