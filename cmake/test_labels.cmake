@@ -11,9 +11,13 @@ set(VELTRANO_GL_SUITES
   ConfigDialogGtk DamagedContent Preview SaverRun)
 set(VELTRANO_REFERENCE_SUITES RarReference WorldContentReference)
 set(VELTRANO_INSTALL_SUITES DebPackage Installed XscreensaverForm XscreensaverHack)
-# GL tests that hold the X server's input focus and grabs, which a window of
-# a test running beside them would take away: ctest runs them alone.
-set(VELTRANO_SERIAL_TESTS SdlPlatform.TheSaverWindowGrabsKeyboardAndPointer)
+# GL tests that hold the X server's input focus and grabs, or read a
+# window's pixels back from the screen once: a window of a test running
+# beside them would take the focus away or cover the pixels. ctest runs
+# them alone.
+set(VELTRANO_SERIAL_TESTS
+  SdlPlatform.TheSaverWindowGrabsKeyboardAndPointer
+  SdlPlatform.ACoverWindowIsBlackAgainWhenUncovered)
 
 # A Google Test filter matching every test of the given suites.
 function(veltrano_suite_filter out)
