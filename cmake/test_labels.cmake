@@ -11,13 +11,19 @@ set(VELTRANO_GL_SUITES
   ConfigDialogGtk DamagedContent Preview SaverRun)
 set(VELTRANO_REFERENCE_SUITES RarReference WorldContentReference)
 set(VELTRANO_INSTALL_SUITES DebPackage Installed XscreensaverForm XscreensaverHack)
-# GL tests that hold the X server's input focus and grabs, or read a
-# window's pixels back from the screen once: a window of a test running
-# beside them would take the focus away or cover the pixels. ctest runs
-# them alone.
+# GL tests that use what all clients of the X server share, so ctest runs
+# them alone:
+#   - the input focus and the grabs, which a window of a test running beside
+#     them could take away;
+#   - a window's pixels read back from the screen once, which such a window
+#     could cover;
+#   - message boxes found by their title ("ERROR"), which a test beside them
+#     could show, or close when it dismisses its own.
 set(VELTRANO_SERIAL_TESTS
   SdlPlatform.TheSaverWindowGrabsKeyboardAndPointer
-  SdlPlatform.ACoverWindowIsBlackAgainWhenUncovered)
+  SdlPlatform.ACoverWindowIsBlackAgainWhenUncovered
+  SaverRun.AMessageBoxEndsWithItsProgram
+  Preview.ReportsAParentThatIsNoWindow)
 
 # A Google Test filter matching every test of the given suites.
 function(veltrano_suite_filter out)
