@@ -10,7 +10,8 @@ namespace {
 
 Handle gMusicSample = 0;
 
-// The member as prepareMusic read it; its bytes stay put until started.
+// The member as prepareMusic read it, kept for startMusic so that it is
+// not read from the archive twice.
 data::DataFile& preparedMusic() {
   static data::DataFile file;
   return file;

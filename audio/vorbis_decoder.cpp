@@ -5,8 +5,10 @@
 
 #include <cstring>
 #include <future>
+#include <memory>
 #include <mutex>
 #include <utility>
+#include <vector>
 
 namespace audio {
 namespace {
@@ -89,11 +91,11 @@ bool decodeNow(const std::uint8_t* bytes, std::size_t size, PcmSound& sound) {
   return ok;
 }
 
-// The decode started ahead, and the bytes it is for.
+// The decode started ahead, and a copy of the bytes it is for: the caller's
+// bytes may go at any time, whether the decode is taken or not.
 struct DecodeAhead {
   std::mutex lock;
-  const std::uint8_t* bytes = nullptr;
-  std::size_t size = 0;
+  std::shared_ptr<const std::vector<std::uint8_t>> bytes;
   std::future<std::pair<bool, PcmSound>> result;
 };
 
@@ -107,12 +109,12 @@ DecodeAhead& decodeAhead() {
 void decodeVorbisAhead(const std::uint8_t* bytes, std::size_t size) {
   DecodeAhead& ahead = decodeAhead();
   std::lock_guard<std::mutex> hold(ahead.lock);
-  if (ahead.result.valid()) ahead.result.wait();  // the bytes of an untaken decode may go now
-  ahead.bytes = bytes;
-  ahead.size = size;
-  ahead.result = std::async(std::launch::async, [bytes, size] {
+  if (ahead.result.valid()) ahead.result.wait();  // an untaken decode is dropped
+  auto copy = std::make_shared<const std::vector<std::uint8_t>>(bytes, bytes + size);
+  ahead.bytes = copy;
+  ahead.result = std::async(std::launch::async, [copy] {
     std::pair<bool, PcmSound> decoded;
-    decoded.first = decodeNow(bytes, size, decoded.second);
+    decoded.first = decodeNow(copy->data(), copy->size(), decoded.second);
     return decoded;
   });
 }
@@ -121,8 +123,10 @@ bool decodeVorbis(const std::uint8_t* bytes, std::size_t size, PcmSound& sound) 
   {
     DecodeAhead& ahead = decodeAhead();
     std::lock_guard<std::mutex> hold(ahead.lock);
-    if (ahead.result.valid() && bytes == ahead.bytes && size == ahead.size) {
+    if (ahead.result.valid() && bytes && size == ahead.bytes->size() &&
+        std::memcmp(bytes, ahead.bytes->data(), size) == 0) {
       std::pair<bool, PcmSound> decoded = ahead.result.get();
+      ahead.bytes.reset();
       sound = std::move(decoded.second);
       return decoded.first;
     }

@@ -16,14 +16,14 @@ struct PcmSound {
 
 // Decodes a whole Ogg Vorbis file. False for bytes that are not one, for a
 // stream whose later links change rate or channel count, and for a stream
-// with no audio. Bytes decoded ahead (same address and size) are not
-// decoded again: the call waits for that decode and takes its result.
+// with no audio. Bytes decoded ahead (the same bytes, wherever they lie) are
+// not decoded again: the call waits for that decode and takes its result.
 bool decodeVorbis(const std::uint8_t* bytes, std::size_t size, PcmSound& sound);
 
 // Starts decoding bytes on another thread, so that a long recording (the
 // music) is ready by the time a back end loads it, instead of holding up the
-// start. The bytes must stay where they are until decodeVorbis takes the
-// result. One decode is kept ahead; a new one replaces an untaken one.
+// start. The decode works on its own copy, so the caller may free the bytes
+// at once. One decode is kept ahead; a new one replaces an untaken one.
 void decodeVorbisAhead(const std::uint8_t* bytes, std::size_t size);
 
 // Averages the channels of every frame into one.

@@ -72,7 +72,8 @@ TEST(VorbisDecoder, RefusesBytesThatAreNoSound) {
 }
 
 // A decode started ahead gives the result a direct decode gives, to the
-// decode of the same bytes only; other bytes are decoded as they are.
+// decode of the same bytes only (wherever they lie); other bytes are decoded
+// as they are.
 TEST(VorbisDecoder, ADecodeStartedAheadGoesOnlyToTheSameBytes) {
   const auto low = testsupport::encodeOggVorbis(testsupport::sine(300, 0.5, 0.3, 22050, 1), 1, 22050);
   const auto high = testsupport::encodeOggVorbis(testsupport::sine(900, 0.5, 0.2, 44100, 2), 2, 44100);
@@ -105,6 +106,15 @@ TEST(VorbisDecoder, ADecodeStartedAheadGoesOnlyToTheSameBytes) {
   PcmSound again;
   ASSERT_TRUE(decodeVorbis(high.data(), high.size(), again));
   EXPECT_EQ(again.samples, other.samples);
+
+  // The caller's bytes may go as soon as the decode has started.
+  {
+    const std::vector<std::uint8_t> gone = low;
+    decodeVorbisAhead(gone.data(), gone.size());
+  }
+  PcmSound afterFree;
+  ASSERT_TRUE(decodeVorbis(low.data(), low.size(), afterFree));
+  EXPECT_EQ(afterFree.samples, direct.samples);
 }
 
 }  // namespace
