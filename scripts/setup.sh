@@ -14,6 +14,7 @@ packages=(
   libgtk-3-dev
   libgtest-dev libbenchmark-dev
   xvfb xauth x11-utils
+  ccache
   unar
 )
 # Node.js runs the reference decoder of the archive tests; a machine may
