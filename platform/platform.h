@@ -3,8 +3,9 @@
 // Everything the saver needs from the operating system — time, displays,
 // windows, input, the GL context, gamma, message boxes, the settings folder —
 // is reached through these functions and nothing else. A back end fills in
-// every function below: platform/sdl/ does it on Linux with SDL2 (and X11 for
-// what SDL cannot do); the shell's tests link a fake one (tests/fake_platform/).
+// every function below: platform/sdl/ does it on Linux with SDL2 (on X11 or
+// Wayland, and X11 for what SDL cannot do there), platform/win32/ on Windows;
+// the shell's tests link a fake one (tests/fake_platform/).
 //
 // Conventions: coordinates are pixels on the virtual desktop, origin top left;
 // a Window handle is an opaque, non-zero number (0 means "no window"); nothing
@@ -125,6 +126,21 @@ struct DisplayDevice {
   // Opaque monitor handle covering the device's rectangle; 0 when none.
   std::uintptr_t monitor = 0;
 };
+
+// The run draws into windows of another program: xscreensaver's host
+// windows and the preview's parent window are X11 windows. Called before
+// the first display call, it makes the back end talk to the window system
+// those live in, even where another one is the session's own (Wayland).
+void useHostWindowSystem();
+
+// What the window system lets a program do to the whole display. Wayland
+// lets no client switch the video mode or set the gamma ramp: a run there
+// keeps the desktop's mode and brightness.
+struct DisplayControl {
+  bool modeSwitch = false;  // full-screen windows may take another video mode
+  bool gammaRamp = false;   // getGammaRamp and setGammaRamp can work
+};
+DisplayControl displayControl();
 
 // True when the window system can be reached; otherwise `problem` says why,
 // in a sentence for the user ("no display: DISPLAY is not set").

@@ -49,6 +49,10 @@ int runEntry(const std::vector<std::string>& argv, const Jobs& jobs) {
   app.runMode = options.selectsSaver() ? RunMode::Saver : choice.runMode;
   app.parentWindow = choice.parentWindow;
 
+  // Host windows (xscreensaver's, the preview's parent) are X11 windows,
+  // wherever the session itself runs.
+  if (options.root || options.windowId != 0 || app.runMode == RunMode::Preview) platform::useHostWindowSystem();
+
   // Every mode needs the window system; without it there is nothing to show.
   std::string problem;
   if (!platform::displayReachable(problem)) return fail(problem);
@@ -63,7 +67,10 @@ int runEntry(const std::vector<std::string>& argv, const Jobs& jobs) {
 
   Settings& s = settings();
   platform::DisplayMode desktop;
-  if (s.UseDesktop && platform::desktopMode(desktop)) {
+  // Where the window system switches no modes (Wayland) the saver covers
+  // each output as it is; the setting stays as the user saved it.
+  const bool keepDesktop = s.UseDesktop || (app.runMode == RunMode::Saver && !platform::displayControl().modeSwitch);
+  if (keepDesktop && platform::desktopMode(desktop)) {
     s.Width = desktop.width;
     s.Height = desktop.height;
     s.Depth = desktop.bitsPerPixel;

@@ -157,7 +157,9 @@ bool makeWindowsAndContext(SaverRun& run, std::string& problem) {
   // --vsync=off says otherwise for this run.
   const bool embeddedWaits = run.embedded() && run.options.vsync < 0;
   platform::setSwapInterval(embeddedWaits || s.VSync ? 1 : 0);
-  if (run.fullScreen() && !s.DefGamma) run.display.setBrightness(s.Gamma);
+  // Where no client may set the gamma ramp (Wayland) the run keeps the
+  // display's brightness, without a word: nothing failed.
+  if (run.fullScreen() && !s.DefGamma && platform::displayControl().gammaRamp) run.display.setBrightness(s.Gamma);
   return true;
 }
 

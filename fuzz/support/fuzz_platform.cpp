@@ -35,6 +35,8 @@ std::string userConfigFolder() { return fuzzsupport::configFolder(); }
 void catchTerminationRequests() {}
 bool terminationRequested() { return false; }
 void setUnattended(bool) {}
+void useHostWindowSystem() {}
+DisplayControl displayControl() { return {}; }
 bool displayReachable(std::string& problem) {
   problem = "no display";
   return false;

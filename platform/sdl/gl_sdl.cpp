@@ -32,6 +32,19 @@ void keepHeapAcrossFrames() {
 
 namespace sdl {
 SDL_Window* glWindow() { return g_window; }
+
+bool paintBlackWithGl(SDL_Window* window) {
+  if (!g_context || !(SDL_GetWindowFlags(window) & SDL_WINDOW_OPENGL)) return false;
+  if (SDL_GL_MakeCurrent(window, g_context) != 0) return false;
+  GLfloat previous[4] = {0, 0, 0, 0};
+  glGetFloatv(GL_COLOR_CLEAR_VALUE, previous);
+  glClearColor(0, 0, 0, 1);
+  glClear(GL_COLOR_BUFFER_BIT);
+  glClearColor(previous[0], previous[1], previous[2], previous[3]);
+  SDL_GL_SwapWindow(window);
+  SDL_GL_MakeCurrent(g_window, g_context);
+  return true;
+}
 }  // namespace sdl
 
 bool createGlContext(Window window) {

@@ -18,8 +18,18 @@ bool ensureVideo();
 // Why ensureVideo failed, for the user.
 const std::string& videoProblem();
 
+// True when video runs on SDL's Wayland driver.
+bool onWayland();
+
 // The window holding the GL context, or nullptr.
 SDL_Window* glWindow();
+
+// Fills a GL window other than the context's own with black through the
+// context, then makes the context current on its own window again. False
+// when there is no context or the window is no GL window. On Wayland a
+// window shows nothing until a buffer is committed to it, and SDL gives a
+// cover no buffer of its own.
+bool paintBlackWithGl(SDL_Window* window);
 
 // One of SDL's modes in our terms (bits per pixel as the pixel's size).
 DisplayMode fromSdlMode(const SDL_DisplayMode& mode);

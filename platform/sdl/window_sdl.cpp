@@ -17,6 +17,28 @@ namespace sdl {
 namespace {
 
 std::string g_videoProblem;
+bool g_hostWindowSystem = false;  // useHostWindowSystem was called
+
+bool isSet(const char* variable) {
+  const char* value = std::getenv(variable);
+  return value && *value;
+}
+
+// The driver SDL is to use: the one the user names; X11 for host windows
+// (xscreensaver's and the preview's parents are X11 windows); Wayland where
+// the session is a Wayland one, even when Xwayland offers X11 beside it,
+// since only a native surface covers an output whole; X11 otherwise.
+const char* chosenDriver() {
+  if (isSet("SDL_VIDEODRIVER")) return nullptr;
+  const bool hostWindows = g_hostWindowSystem || isSet("XSCREENSAVER_WINDOW");
+  if (!hostWindows && isSet("WAYLAND_DISPLAY")) return "wayland";
+  return "x11";
+}
+
+bool startVideo(const char* driver) {
+  if (driver) SDL_SetHint(SDL_HINT_VIDEODRIVER, driver);
+  return SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
+}
 
 // SDL falls back to drivers that show nothing when no display can be
 // reached; a screen saver nobody can see is no use, so those count as no
@@ -53,16 +75,16 @@ bool ensureVideo() {
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     // A grab of the saver's window takes the keyboard as well as the pointer.
     SDL_SetHint(SDL_HINT_GRAB_KEYBOARD, "1");
-    // X11 it is, unless the user names a driver or has only Wayland: SDL's
-    // probing of the others writes its complaints to stderr.
-    const char* asked = std::getenv("SDL_VIDEODRIVER");
-    const char* display = std::getenv("DISPLAY");
-    const char* wayland = std::getenv("WAYLAND_DISPLAY");
-    const bool haveX = display && *display;
-    const bool haveWayland = wayland && *wayland;
-    if (!(asked && *asked)) SDL_SetHint(SDL_HINT_VIDEODRIVER, haveX || !haveWayland ? "x11" : "wayland");
-    const bool reachable = (asked && *asked) || haveX || haveWayland;
-    state = reachable && SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0 ? 1 : -1;
+    // One driver named, never SDL's probing of them all: its complaints about
+    // the others go to stderr. A Wayland compositor that cannot be reached
+    // leaves X11, when the session has it too.
+    const char* driver = chosenDriver();
+    const bool reachable = isSet("SDL_VIDEODRIVER") || isSet("DISPLAY") || isSet("WAYLAND_DISPLAY");
+    bool started = reachable && startVideo(driver);
+    if (!started && reachable && driver && std::strcmp(driver, "wayland") == 0 && isSet("DISPLAY")) {
+      started = startVideo("x11");
+    }
+    state = started ? 1 : -1;
     if (state == 1 && invisibleFallback()) {
       SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
       state = -1;
@@ -86,6 +108,11 @@ bool ensureVideo() {
 
 const std::string& videoProblem() { return g_videoProblem; }
 
+bool onWayland() {
+  const char* driver = ensureVideo() ? SDL_GetCurrentVideoDriver() : nullptr;
+  return driver && std::strcmp(driver, "wayland") == 0;
+}
+
 namespace {
 
 Uint32 quitEventType() {
@@ -103,8 +130,13 @@ void paintBlack(SDL_Window* window) {
 }
 
 // Makes a full-screen window take the requested mode (its size and, where
-// the output offers it, its depth), or the desktop's.
+// the output offers it, its depth), or the desktop's. Wayland switches no
+// modes: there the window covers its output as the output is.
 void enterFullScreen(SDL_Window* window, const DisplayMode& mode) {
+  if (onWayland()) {
+    SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    return;
+  }
   const int displayIndex = SDL_GetWindowDisplayIndex(window);
   const int display = displayIndex < 0 ? 0 : displayIndex;
   SDL_DisplayMode desktop;
@@ -152,6 +184,8 @@ Window createWindow(const WindowRequest& request) {
   } else {
     Uint32 flags = SDL_WINDOW_HIDDEN;
     if (request.kind == WindowKind::Saver) flags |= SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
+    // A Wayland cover is painted through the GL context (paintBlackWithGl).
+    if (request.kind == WindowKind::BlackCover && sdl::onWayland()) flags |= SDL_WINDOW_OPENGL;
     if (request.resizable) {
       flags |= SDL_WINDOW_RESIZABLE;
     } else {
@@ -174,8 +208,13 @@ void showWindow(Window window, bool focus) {
   if (!w) return;
   SDL_ShowWindow(w);
   if (SDL_GetWindowData(w, "veltrano.cover")) {
-    sdl::paintBackgroundBlack(w);
-    sdl::paintBlack(w);
+    if (sdl::onWayland()) {
+      // The compositor keeps what was committed: painted once, shown for good.
+      sdl::paintBlackWithGl(w);
+    } else {
+      sdl::paintBackgroundBlack(w);
+      sdl::paintBlack(w);
+    }
   }
   if (focus) SDL_RaiseWindow(w);
   // Once shown: a key or a click then ends the saver whatever the window
@@ -239,7 +278,7 @@ bool pollMessage(Message& message) {
         if (event.window.event == SDL_WINDOWEVENT_EXPOSED) {
           // Cover windows are painted by us alone: again whenever uncovered.
           SDL_Window* w = SDL_GetWindowFromID(event.window.windowID);
-          if (w && SDL_GetWindowData(w, "veltrano.cover")) sdl::paintBlack(w);
+          if (w && SDL_GetWindowData(w, "veltrano.cover") && !sdl::onWayland()) sdl::paintBlack(w);
           continue;
         }
         if (event.window.event != SDL_WINDOWEVENT_CLOSE) continue;
@@ -276,6 +315,13 @@ void showCursor(bool visible) {
 
 void warpCursor(Window window, int x, int y) {
   if (SDL_Window* w = sdl::fromHandle(window)) SDL_WarpMouseInWindow(w, x, y);
+}
+
+void useHostWindowSystem() { sdl::g_hostWindowSystem = true; }
+
+DisplayControl displayControl() {
+  const bool controlled = sdl::ensureVideo() && !sdl::onWayland();
+  return {controlled, controlled};
 }
 
 bool displayReachable(std::string& problem) {

@@ -96,8 +96,11 @@ bool openWebAddress(const std::string& address) {
 
 namespace platform {
 
-// Windows always has its desktop.
+// Windows always has its desktop, host windows live on it, and a program may
+// switch its video mode and set its gamma ramp.
 bool displayReachable(std::string&) { return true; }
+void useHostWindowSystem() {}
+DisplayControl displayControl() { return {true, true}; }
 
 // One sound output per session: a named mutex held for the process's life.
 bool claimDisplaySound() {

@@ -4,9 +4,11 @@
 
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 
 #include "fake_platform.h"
 #include "shell/settings.h"
+#include "support/temp_folder.h"
 
 namespace shell {
 namespace {
@@ -115,6 +117,63 @@ TEST_F(Entry, UseDesktopReplacesTheModeInMemoryAndPathBecomesCurrent) {
   EXPECT_EQ(runEntry({"veltrano", "--data", "/srv/data", "/s"}, jobs_), 0);
   EXPECT_EQ(fake::state().currentDirectory, "/srv/data");
   EXPECT_EQ(monitors_, 1u);
+}
+
+// Where the window system switches no video modes (Wayland), the saver
+// covers each output as it is, whatever mode the settings ask for; the
+// dialog still shows the mode the user saved.
+TEST_F(Entry, WhereModesCannotBeSwitchedTheSaverTakesTheDesktopMode) {
+  const std::string folder = testsupport::makeTempFolder("veltrano-entry");
+  ASSERT_FALSE(folder.empty());
+  fs::create_directories(fs::path(folder) / "Korvessa");
+  std::ofstream(fs::path(folder) / "Korvessa" / "Veltrano.conf") << "UseDesktop=0\nWidth=800\nHeight=600\nDepth=16\n";
+  fake::state().configFolder = folder;
+  fake::state().desktop = {2560, 1440, 32, 60};
+  struct Case {
+    bool modeSwitch;
+    const char* mode;
+    int width, height, depth;
+  };
+  const Case cases[] = {
+      {true, "/s", 800, 600, 16},
+      {false, "/s", 2560, 1440, 32},
+      {false, "/c", 800, 600, 16},
+  };
+  for (const Case& c : cases) {
+    fake::state().control = {c.modeSwitch, c.modeSwitch};
+    EXPECT_EQ(runEntry({"veltrano", c.mode}, jobs_), 0);
+    EXPECT_EQ(settings().Width, c.width) << c.mode << " modeSwitch " << c.modeSwitch;
+    EXPECT_EQ(settings().Height, c.height) << c.mode << " modeSwitch " << c.modeSwitch;
+    EXPECT_EQ(settings().Depth, c.depth) << c.mode << " modeSwitch " << c.modeSwitch;
+  }
+  fs::remove_all(folder);
+}
+
+// Host windows are X11 windows even in a Wayland session: the runs that
+// draw into one ask the platform for their window system before any other
+// display call.
+TEST_F(Entry, RunsIntoHostWindowsAskForTheHostsWindowSystemFirst) {
+  struct Case {
+    std::vector<std::string> argv;
+    bool host;
+  };
+  const Case cases[] = {
+      {{"veltrano", "-root"}, true},
+      {{"veltrano", "-window-id", "0x1a00003"}, true},
+      {{"veltrano", "/p", "12"}, true},
+      {{"veltrano", "/s"}, false},
+      {{"veltrano", "--window"}, false},
+      {{"veltrano", "/c"}, false},
+  };
+  for (const Case& c : cases) {
+    fake::state().log.clear();
+    fake::state().hostWindowSystem = false;
+    EXPECT_EQ(runEntry(c.argv, jobs_), 0);
+    EXPECT_EQ(fake::state().hostWindowSystem, c.host) << c.argv[1];
+    if (c.host) {
+      EXPECT_EQ(fake::state().log.front(), "useHostWindowSystem") << c.argv[1];
+    }
+  }
 }
 
 TEST_F(Entry, ScreenSaverSpellingsOfTheWindowOptions) {

@@ -46,6 +46,12 @@ void catchTerminationRequests() {}
 bool terminationRequested() { return state().terminationRequested; }
 void setUnattended(bool unattended) { state().unattended = unattended; }
 
+void useHostWindowSystem() {
+  state().log.push_back("useHostWindowSystem");
+  state().hostWindowSystem = true;
+}
+DisplayControl displayControl() { return state().control; }
+
 bool displayReachable(std::string& problem) {
   if (!state().displayReachable) problem = "no display: DISPLAY is not set";
   return state().displayReachable;
@@ -146,6 +152,7 @@ std::string windowSystemExtensions() { return ""; }
 // Window 1 (the first made) shows the output of `gamma`; every other window
 // has an output of its own, with the default ramp until set.
 bool getGammaRamp(Window window, GammaRamp& ramp) {
+  state().log.push_back("getGammaRamp");
   if (!state().gammaReadable) return false;
   if (window == 1) {
     ramp = state().gamma;

@@ -102,6 +102,17 @@ TEST_F(SaverRunOrder, AnOutputFileThatCannotBeWrittenFailsBeforeAnyWindow) {
             "Veltrano: cannot write /nonexistent-veltrano/trace.jsonl: No such file or directory");
 }
 
+// Wayland lets no client touch the gamma ramp: the run does without the
+// brightness, neither reading nor setting a ramp, and says nothing of it.
+TEST_F(SaverRunOrder, WhereNoClientMaySetTheGammaRampTheBrightnessIsLeftAlone) {
+  fake::state().control = {false, false};
+  EXPECT_EQ(runSaver(app_, options_), 1);
+  EXPECT_EQ(indexOf("setGammaRamp"), fake::state().log.size());
+  EXPECT_EQ(indexOf("getGammaRamp"), fake::state().log.size());
+  for (const std::string& box : fake::state().messageBoxes) EXPECT_EQ(box.find("gamma"), std::string::npos) << box;
+  expectDisplayRestored();
+}
+
 TEST_F(SaverRunOrder, DefaultGammaLeavesTheRampUntouched) {
   settings().DefGamma = 1;
   EXPECT_EQ(runSaver(app_, options_), 1);
