@@ -14,6 +14,7 @@ packages=(
   libgtk-3-dev
   libgtest-dev libbenchmark-dev
   xvfb xauth x11-utils
+  sway swayidle grim wtype xwayland
   ccache
   unar
 )

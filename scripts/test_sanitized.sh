@@ -5,8 +5,9 @@
 # first finding, ASan at the first error, and LeakSanitizer checks every
 # process at exit. Only leaks inside the GL driver and SDL are suppressed
 # (tests/sanitizer/lsan.supp). The packaging and install tests are left to
-# the normal build: they test files, not code. As in the normal build, any
-# compiler warning fails it.
+# the normal build: they test files, not code; so are the Wayland tests,
+# whose sessions run the program with an environment of their own. As in
+# the normal build, any compiler warning fails it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -24,4 +25,4 @@ export LSAN_OPTIONS="suppressions=$root/tests/sanitizer/lsan.supp:print_suppress
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 cd build-asan
 xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" \
-  ctest --output-on-failure -j2 --timeout 900 -E '^(DebPackage|Installed|XscreensaverForm)\.'
+  ctest --output-on-failure -j2 --timeout 900 -E '^(DebPackage|Installed|XscreensaverForm)\.' -LE wayland
