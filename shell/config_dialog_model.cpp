@@ -51,8 +51,9 @@ std::vector<platform::DisplayMode> listedModes(const std::vector<platform::Displ
 }
 
 ConfigDialogModel::ConfigDialogModel(Settings& settings, const std::vector<platform::DisplayMode>& modes,
-                                     std::optional<platform::DisplayMode> desktop)
-    : settings_(settings), desktop_(desktop) {
+                                     std::optional<platform::DisplayMode> desktop,
+                                     platform::DisplayControl control)
+    : settings_(settings), desktop_(desktop), control_(control) {
   for (const platform::DisplayMode& mode : listedModes(modes))
     entries_.push_back(formatModeEntry(mode.width, mode.height, mode.bitsPerPixel));
   if (settings_.UseDesktop)
@@ -99,12 +100,23 @@ std::string ConfigDialogModel::brightnessLabel() const {
 
 bool ConfigDialogModel::isEnabled(DialogGroup group) const {
   switch (group) {
-    case DialogGroup::ModeList: return !settings_.UseDesktop;
+    case DialogGroup::ModeList: return control_.modeSwitch && !settings_.UseDesktop;
+    case DialogGroup::DesktopChoice: return control_.modeSwitch;
     case DialogGroup::Volume: return settings_.EnableMusic || settings_.EnableSFX;
-    case DialogGroup::Brightness: return !settings_.DefGamma;
+    case DialogGroup::Brightness: return control_.gammaRamp && !settings_.DefGamma;
+    case DialogGroup::GammaChoice: return control_.gammaRamp;
     case DialogGroup::ClockFormat: return settings_.ShowClock != 0;
   }
   return true;
+}
+
+std::string ConfigDialogModel::displayLimits() const {
+  if (!control_.modeSwitch && !control_.gammaRamp)
+    return "This desktop lets no program change the video mode or the brightness: the saver shows each screen as "
+           "it is.";
+  if (!control_.modeSwitch) return "This desktop lets no program change the video mode: the saver uses the desktop's.";
+  if (!control_.gammaRamp) return "This desktop lets no program change the brightness.";
+  return "";
 }
 
 void ConfigDialogModel::selectEntry(int index) {

@@ -28,12 +28,15 @@ enum class DialogBox {
 
 enum class DialogSlider { Volume, Brightness };
 
-// Controls whose enabled state follows a setting.
+// Controls whose enabled state follows a setting, or what the window
+// system allows.
 enum class DialogGroup {
-  ModeList,     // off while the desktop's mode is used
-  Volume,       // the volume slider and its label: music or sound effects on
-  Brightness,   // the brightness slider and its label: default gamma off
-  ClockFormat,  // the "12 hrs" and "24 hrs" radios: the clock shown
+  ModeList,       // off while the desktop's mode is used, or modes cannot be switched
+  DesktopChoice,  // the "Use Desktop Settings" box: off where modes cannot be switched
+  Volume,         // the volume slider and its label: music or sound effects on
+  Brightness,     // the brightness slider and its label: default gamma off, and a ramp settable
+  GammaChoice,    // the "Use default gamma" box: off where no ramp can be set
+  ClockFormat,    // the "12 hrs" and "24 hrs" radios: the clock shown
 };
 
 // Fixed texts of the dialog.
@@ -56,9 +59,11 @@ class ConfigDialogModel {
  public:
   // Opens the dialog on `settings`, which the model edits in place. `modes`
   // is everything the primary display offers; `desktop` its current mode,
-  // when it can be read.
+  // when it can be read; `control` what the window system lets the saver
+  // change (Wayland: neither the mode nor the gamma ramp).
   ConfigDialogModel(Settings& settings, const std::vector<platform::DisplayMode>& modes,
-                    std::optional<platform::DisplayMode> desktop);
+                    std::optional<platform::DisplayMode> desktop,
+                    platform::DisplayControl control = {true, true});
   virtual ~ConfigDialogModel();
 
   // --- what the controls show
@@ -73,6 +78,9 @@ class ConfigDialogModel {
   std::string volumeLabel() const;      // "Volume (V%)"
   std::string brightnessLabel() const;  // "Brightness (G+50%)"
   bool isEnabled(DialogGroup group) const;
+  // Why controls are off whatever the settings say, in a sentence for the
+  // user; "" when the window system allows them all.
+  std::string displayLimits() const;
 
   // --- what the user does
   // Picks a list entry (-1 clears the selection); read on OK.
@@ -98,6 +106,7 @@ class ConfigDialogModel {
   Settings& settings_;
   std::vector<std::string> entries_;
   std::optional<platform::DisplayMode> desktop_;
+  platform::DisplayControl control_;
   int selected_ = -1;
   bool twelveHours_ = false;
 };

@@ -21,7 +21,7 @@ int runConfigDialog(std::uint32_t parentWindow) {
   std::optional<platform::DisplayMode> desktop;
   platform::DisplayMode mode;
   if (platform::desktopMode(mode)) desktop = mode;
-  ConfigDialogModel model(settings(), platform::displayModes(), desktop);
+  ConfigDialogModel model(settings(), platform::displayModes(), desktop, platform::displayControl());
   ConfigDialogWindow window(model, parentWindow);
   window.run();
   return 0;

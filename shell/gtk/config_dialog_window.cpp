@@ -161,7 +161,15 @@ void ConfigDialogWindow::build() {
   c.enableMusic = addCheckBox(soundBoxes, "Enable Music");
   c.enableSfx = addCheckBox(soundBoxes, "Enable SFX");
 
-  GtkWidget* products = addGroup(GTK_GRID(grid), "Products", 0, 2, 3);
+  // Where the desktop forbids mode and gamma changes, a line below the
+  // groups says why their controls are grey; elsewhere it takes no room.
+  c.displayLimits = newLabel("", 0);
+  gtk_label_set_line_wrap(c.displayLimits, TRUE);
+  gtk_label_set_max_width_chars(c.displayLimits, 60);
+  gtk_widget_set_no_show_all(GTK_WIDGET(c.displayLimits), TRUE);
+  gtk_grid_attach(GTK_GRID(grid), GTK_WIDGET(c.displayLimits), 0, 2, 3, 1);
+
+  GtkWidget* products = addGroup(GTK_GRID(grid), "Products", 0, 3, 3);
   gtk_orientable_set_orientation(GTK_ORIENTABLE(products), GTK_ORIENTATION_HORIZONTAL);
   c.productsText = newLabel(kProductsText, 0);
   gtk_box_pack_start(GTK_BOX(products), GTK_WIDGET(c.productsText), TRUE, TRUE, 0);
@@ -260,6 +268,11 @@ void ConfigDialogWindow::refresh() {
   gtk_label_set_text(c.brightnessLabel, model_.brightnessLabel().c_str());
 
   gtk_widget_set_sensitive(GTK_WIDGET(c.modeList), model_.isEnabled(DialogGroup::ModeList));
+  gtk_widget_set_sensitive(GTK_WIDGET(c.useDesktop), model_.isEnabled(DialogGroup::DesktopChoice));
+  gtk_widget_set_sensitive(GTK_WIDGET(c.defaultGamma), model_.isEnabled(DialogGroup::GammaChoice));
+  const std::string limits = model_.displayLimits();
+  gtk_label_set_text(c.displayLimits, limits.c_str());
+  gtk_widget_set_visible(GTK_WIDGET(c.displayLimits), !limits.empty());
   const bool volume = model_.isEnabled(DialogGroup::Volume);
   gtk_widget_set_sensitive(GTK_WIDGET(c.volume), volume);
   gtk_widget_set_sensitive(GTK_WIDGET(c.volumeLabel), volume);

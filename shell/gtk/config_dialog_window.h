@@ -38,6 +38,7 @@ class ConfigDialogWindow {
     GtkRange* volume = nullptr;
     GtkToggleButton* enableMusic = nullptr;
     GtkToggleButton* enableSfx = nullptr;
+    GtkLabel* displayLimits = nullptr;  // shown only where the desktop forbids mode or gamma changes
     GtkImage* picture = nullptr;
     GtkLabel* productsText = nullptr;
     GtkButton* visit = nullptr;

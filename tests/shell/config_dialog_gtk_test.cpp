@@ -236,8 +236,8 @@ class ConfigDialogGtk : public ::testing::Test {
   static std::string dataFolder() { return std::string(VELTRANO_BINARY_DIR) + "/share/veltrano"; }
 
   // Opens the dialog on the loaded settings and the test's display modes.
-  const ConfigDialogWindow::Controls& open() {
-    model_ = std::make_unique<ConfigDialogModel>(settings(), kModes, kDesktop);
+  const ConfigDialogWindow::Controls& open(platform::DisplayControl control = {true, true}) {
+    model_ = std::make_unique<ConfigDialogModel>(settings(), kModes, kDesktop, control);
     window_ = std::make_unique<ConfigDialogWindow>(*model_, 0);
     gtk_widget_show(GTK_WIDGET(window_->dialog()));
     pump();
@@ -268,6 +268,26 @@ TEST_F(ConfigDialogGtk, OpensWithTheStoredSettings) {
   EXPECT_EQ(labelText(c.productsText), "Visit our website for more great 3D screensavers");
   EXPECT_TRUE(sensitive(c.brightness));
   EXPECT_EQ(settings().Detail, 9) << "setting the sliders at opening is not a move";
+}
+
+// The view shows what the model says of a desktop that forbids mode and
+// gamma changes: those controls grey, and the reason on a line of its own,
+// which takes no room elsewhere.
+TEST_F(ConfigDialogGtk, WhatTheDesktopForbidsIsGreyWithItsReason) {
+  const auto& allowed = open();
+  EXPECT_FALSE(gtk_widget_get_visible(GTK_WIDGET(allowed.displayLimits)));
+  EXPECT_TRUE(sensitive(allowed.useDesktop));
+  EXPECT_TRUE(sensitive(allowed.defaultGamma));
+
+  const auto& c = open({false, false});
+  EXPECT_FALSE(sensitive(c.modeList));
+  EXPECT_FALSE(sensitive(c.useDesktop));
+  EXPECT_FALSE(sensitive(c.brightness));
+  EXPECT_FALSE(sensitive(c.brightnessLabel));
+  EXPECT_FALSE(sensitive(c.defaultGamma));
+  EXPECT_TRUE(sensitive(c.vsync)) << "the rest of the dialog works as before";
+  EXPECT_TRUE(gtk_widget_get_visible(GTK_WIDGET(c.displayLimits)));
+  EXPECT_EQ(labelText(c.displayLimits), model_->displayLimits());
 }
 
 TEST_F(ConfigDialogGtk, OkSavesWhatTheControlsShow) {

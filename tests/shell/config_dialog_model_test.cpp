@@ -156,6 +156,38 @@ TEST(ConfigDialogModel, EnabledStatesFollowTheirSettings) {
   }
 }
 
+// Where the window system forbids mode or gamma changes (Wayland), their
+// controls are off whatever the settings say, and the dialog says why.
+TEST(ConfigDialogModel, WhatTheDesktopForbidsIsOffWithItsReason) {
+  struct Case {
+    platform::DisplayControl control;
+    bool list, desktopBox, brightness, gammaBox;
+    const char* reasonNames;  // a word the reason holds, "" for no reason
+  };
+  const Case cases[] = {
+      {{true, true}, true, true, true, true, ""},
+      {{false, false}, false, false, false, false, "video mode or the brightness"},
+      {{false, true}, false, false, true, true, "video mode"},
+      {{true, false}, true, true, false, false, "brightness"},
+  };
+  for (const Case& c : cases) {
+    Settings s;
+    s.UseDesktop = 0;
+    s.DefGamma = 0;
+    const ConfigDialogModel model(s, kDisplayModes, kDesktop, c.control);
+    const std::string row = std::to_string(&c - cases);
+    EXPECT_EQ(model.isEnabled(DialogGroup::ModeList), c.list) << row;
+    EXPECT_EQ(model.isEnabled(DialogGroup::DesktopChoice), c.desktopBox) << row;
+    EXPECT_EQ(model.isEnabled(DialogGroup::Brightness), c.brightness) << row;
+    EXPECT_EQ(model.isEnabled(DialogGroup::GammaChoice), c.gammaBox) << row;
+    if (*c.reasonNames) {
+      EXPECT_NE(model.displayLimits().find(c.reasonNames), std::string::npos) << row << ": " << model.displayLimits();
+    } else {
+      EXPECT_EQ(model.displayLimits(), "") << row;
+    }
+  }
+}
+
 TEST(ConfigDialogModel, EachTickBoxFlipsItsOwnSettingOnly) {
   struct Case {
     DialogBox box;
