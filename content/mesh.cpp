@@ -9,6 +9,7 @@
 #include "maths/interpolation.h"
 #include "data/byte_reader.h"
 #include "data/data_file.h"
+#include "data/load_problems.h"
 #include "gfx/gl_extensions.h"
 #include "gfx/render_state.h"
 
@@ -27,16 +28,20 @@ bool readIndices(data::ByteReader& in, std::vector<std::uint32_t>& out, std::uin
   return in.integers(out.data(), out.size());
 }
 
-bool allBelow(const std::vector<std::uint32_t>& indices, std::uint64_t limit) {
+// True when every index is below `limit`; otherwise notes that one is not.
+bool allBelow(const std::vector<std::uint32_t>& indices, std::uint64_t limit, bool& outOfRange) {
   for (std::uint32_t index : indices) {
-    if (index >= limit) return false;
+    if (index >= limit) {
+      outOfRange = true;
+      return false;
+    }
   }
   return true;
 }
 
 // One texture channel: T, then when T > 0 its (u, v) pairs and face indices.
 // Channels past the second are stepped over and not kept.
-bool readChannel(data::ByteReader& in, std::uint32_t faceCount, bool keep, MeshData& data) {
+bool readChannel(data::ByteReader& in, std::uint32_t faceCount, bool keep, MeshData& data, bool& outOfRange) {
   std::uint32_t count = 0;
   if (!in.u32(count)) return false;
   MeshChannel channel;
@@ -44,7 +49,7 @@ bool readChannel(data::ByteReader& in, std::uint32_t faceCount, bool keep, MeshD
     if (!keep) return in.skip(static_cast<std::uint64_t>(count) * 8 + static_cast<std::uint64_t>(faceCount) * 12);
     if (!readFloats(in, channel.uv, static_cast<std::uint64_t>(count) * 2) ||
         !readIndices(in, channel.indices, static_cast<std::uint64_t>(faceCount) * 3) ||
-        !allBelow(channel.indices, count)) {
+        !allBelow(channel.indices, count, outOfRange)) {
       return false;
     }
   }
@@ -64,9 +69,9 @@ void rotateNormals(MeshData& data) {
   }
 }
 
-}  // namespace
-
-bool parseMesh(const std::uint8_t* bytes, std::size_t size, MeshData& data) {
+// The reading proper; on failure `outOfRange` tells an index beyond its
+// array from data that ends before its counts do.
+bool readMesh(const std::uint8_t* bytes, std::size_t size, MeshData& data, bool& outOfRange) {
   data = MeshData{};
   data::ByteReader in(bytes, size);
   float position[3];
@@ -81,11 +86,12 @@ bool parseMesh(const std::uint8_t* bytes, std::size_t size, MeshData& data) {
   data.coloursPresent = coloursFlag != 0;
 
   if (!readFloats(in, data.vertices, static_cast<std::uint64_t>(vertexCount) * 3) ||
-      !readIndices(in, data.faces, static_cast<std::uint64_t>(faceCount) * 3) || !allBelow(data.faces, vertexCount)) {
+      !readIndices(in, data.faces, static_cast<std::uint64_t>(faceCount) * 3) ||
+      !allBelow(data.faces, vertexCount, outOfRange)) {
     return false;
   }
   for (std::uint32_t c = 0; c < data.channelCount; ++c) {
-    if (!readChannel(in, faceCount, c < 2, data)) return false;
+    if (!readChannel(in, faceCount, c < 2, data, outOfRange)) return false;
   }
   if (data.coloursPresent) {
     std::uint32_t colourCount = 0;
@@ -93,7 +99,7 @@ bool parseMesh(const std::uint8_t* bytes, std::size_t size, MeshData& data) {
     if (colourCount > 0 &&
         (!readFloats(in, data.colours, static_cast<std::uint64_t>(colourCount) * 3) ||
          !readIndices(in, data.colourIndices, static_cast<std::uint64_t>(faceCount) * 3) ||
-         !allBelow(data.colourIndices, colourCount))) {
+         !allBelow(data.colourIndices, colourCount, outOfRange))) {
       return false;
     }
   }
@@ -104,6 +110,15 @@ bool parseMesh(const std::uint8_t* bytes, std::size_t size, MeshData& data) {
   data.boundsMax = {box[3], box[4], box[5]};
   rotateNormals(data);
   return true;
+}
+
+}  // namespace
+
+bool parseMesh(const std::uint8_t* bytes, std::size_t size, MeshData& data, std::string* why) {
+  bool outOfRange = false;
+  if (readMesh(bytes, size, data, outOfRange)) return true;
+  if (why) *why = size == 0 ? "empty" : outOfRange ? "an index beyond its array" : "shorter than its counts say";
+  return false;
 }
 
 std::uint32_t compileMesh(const MeshData& data) {
@@ -142,9 +157,14 @@ std::uint32_t compileMesh(const MeshData& data) {
 
 void Mesh::load(const std::string& name) {
   data::DataFile file;
-  file.open("meshes\\" + name + ".dat");
+  const std::string member = "meshes\\" + name + ".dat";
+  const bool read = file.open(member);  // a missing member is noted by the read
   MeshData data;
-  if (!parseMesh(file.data(), file.size(), data)) data = MeshData{};
+  std::string why;
+  if (!parseMesh(file.data(), file.size(), data, &why)) {
+    data = MeshData{};
+    if (read) data::loadProblems().memberUndecodable(member, why);
+  }
   file.release();
 
   bounds[0] = data.boundsMin;

@@ -47,8 +47,9 @@ struct MeshData {
 
 // Reads a mesh file held in memory. False when the file is shorter than its
 // counts say or an index that would be used lies outside its array; `data`
-// is then unspecified. Bytes after the bounding box are ignored.
-bool parseMesh(const std::uint8_t* bytes, std::size_t size, MeshData& data);
+// is then unspecified and `why`, when given, says which in a few words.
+// Bytes after the bounding box are ignored.
+bool parseMesh(const std::uint8_t* bytes, std::size_t size, MeshData& data, std::string* why = nullptr);
 
 // Compiles the triangles into a new display list (no matrix change inside)
 // and returns its name. Two channels go to texture units 0 and 1, one as the
@@ -60,7 +61,8 @@ class Mesh {
   virtual ~Mesh() = default;
 
   // Reads "meshes\" + name + ".dat" and compiles it. A missing or damaged
-  // member gives an empty display list and a zero bounding box.
+  // member gives an empty display list and a zero bounding box; a damaged
+  // one is noted in the load-problems record.
   void load(const std::string& name);
 
   // Calls the display list when the box is inside the view frustum.

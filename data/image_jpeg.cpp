@@ -17,7 +17,6 @@
 
 #include "data/data_file.h"
 #include "data/load_problems.h"
-#include "platform/platform.h"
 
 namespace data {
 namespace {
@@ -25,12 +24,13 @@ namespace {
 struct ErrorManager {
   jpeg_error_mgr standard;  // first, so libjpeg's pointer to it is ours too
   std::jmp_buf jump;
+  char fatal[JMSG_LENGTH_MAX];  // the fatal error's message
 };
 
 void exitOnFatalError(j_common_ptr info) {
-  char message[JMSG_LENGTH_MAX];
-  (*info->err->format_message)(info, message);
-  std::longjmp(reinterpret_cast<ErrorManager*>(info->err)->jump, 1);
+  ErrorManager* errors = reinterpret_cast<ErrorManager*>(info->err);
+  (*info->err->format_message)(info, errors->fatal);
+  std::longjmp(errors->jump, 1);
 }
 
 // Decoding problems are not shown anywhere: the message is formatted and dropped.
@@ -43,6 +43,7 @@ struct MemorySource {
   jpeg_source_mgr standard;  // first, as for the error manager
   const JOCTET* bytes;
   std::size_t size;
+  bool endedEarly;  // libjpeg asked for more than there was
 };
 
 const JOCTET kEndOfImage[2] = {0xFF, JPEG_EOI};
@@ -56,6 +57,7 @@ void initSource(j_decompress_ptr info) {
 // The whole member is in memory from the start: a request for more means the
 // data ended early. Feed an end-of-image marker so the decoder finishes.
 boolean fillInput(j_decompress_ptr info) {
+  reinterpret_cast<MemorySource*>(info->src)->endedEarly = true;
   WARNMS(info, JWRN_JPEG_EOF);
   info->src->next_input_byte = kEndOfImage;
   info->src->bytes_in_buffer = sizeof kEndOfImage;
@@ -87,26 +89,40 @@ struct Decoder {
   MemorySource source;
 };
 
+std::string sizeText(std::uint64_t width, std::uint64_t height) {
+  return std::to_string(width) + " x " + std::to_string(height) + " pixels, too large";
+}
+
 // Runs the decode proper. Returns false after a fatal libjpeg error, a
-// suspension (a refused resynchronisation) or a picture too large; the
-// caller destroys the decompressor in every case.
-bool decodeWith(Decoder& decoder, std::uint64_t maxPixels, Image& image, std::vector<JSAMPROW>& rows) {
+// suspension (a refused resynchronisation) or a picture too large, with
+// `why` saying which; the caller destroys the decompressor in every case.
+bool decodeWith(Decoder& decoder, std::uint64_t maxPixels, Image& image, std::vector<JSAMPROW>& rows,
+                std::string& why) {
   jpeg_decompress_struct& info = decoder.info;
-  if (setjmp(decoder.errors.jump)) return false;
+  if (setjmp(decoder.errors.jump)) {
+    why = decoder.errors.fatal;
+    return false;
+  }
+  why = "the data is damaged";  // the suspensions below
 
   jpeg_create_decompress(&info);
   info.src = &decoder.source.standard;
   if (jpeg_read_header(&info, TRUE) != JPEG_HEADER_OK) return false;
   // The header's size, checked before the decoder allocates anything for it.
   if (info.image_width > kMaxPictureSide || info.image_height > kMaxPictureSide ||
-      static_cast<std::uint64_t>(info.image_width) * info.image_height > maxPixels)
+      static_cast<std::uint64_t>(info.image_width) * info.image_height > maxPixels) {
+    why = sizeText(info.image_width, info.image_height);
     return false;
+  }
   if (!jpeg_start_decompress(&info)) return false;
 
   const std::uint64_t width = info.output_width;
   const std::uint64_t height = info.output_height;
   const std::uint64_t rowBytes = width * static_cast<std::uint64_t>(info.output_components);
-  if (width * height > maxPixels || rowBytes * height > 0x7FFFFFFFu) return false;
+  if (width * height > maxPixels || rowBytes * height > 0x7FFFFFFFu) {
+    why = sizeText(width, height);
+    return false;
+  }
 
   image.rowBytes = static_cast<std::int32_t>(rowBytes);
   image.width = static_cast<std::int32_t>(width);
@@ -120,12 +136,14 @@ bool decodeWith(Decoder& decoder, std::uint64_t maxPixels, Image& image, std::ve
     const JDIMENSION done = info.output_scanline;
     if (jpeg_read_scanlines(&info, rows.data() + done, info.output_height - done) == 0) return false;
   }
+  why.clear();
   return true;
 }
 
 }  // namespace
 
-bool decodeJpeg(const std::uint8_t* bytes, std::size_t size, Image& image, std::uint64_t maxPixels) {
+bool decodeJpeg(const std::uint8_t* bytes, std::size_t size, Image& image, std::uint64_t maxPixels,
+                JpegTrouble* trouble) {
   Decoder decoder{};
   decoder.info.err = jpeg_std_error(&decoder.errors.standard);
   decoder.errors.standard.error_exit = exitOnFatalError;
@@ -133,6 +151,7 @@ bool decodeJpeg(const std::uint8_t* bytes, std::size_t size, Image& image, std::
 
   decoder.source.bytes = bytes;
   decoder.source.size = bytes ? size : 0;
+  decoder.source.endedEarly = false;
   jpeg_source_mgr& source = decoder.source.standard;
   source.init_source = initSource;
   source.fill_input_buffer = fillInput;
@@ -144,9 +163,14 @@ bool decodeJpeg(const std::uint8_t* bytes, std::size_t size, Image& image, std::
 
   Image decoded;
   std::vector<JSAMPROW> rows;
-  const bool ok = decodeWith(decoder, maxPixels, decoded, rows);
+  std::string why;
+  const bool ok = decodeWith(decoder, maxPixels, decoded, rows, why);
   // Decompression is not finished formally; destroying the object frees all.
   jpeg_destroy_decompress(&decoder.info);
+  if (trouble) {
+    trouble->text = why;
+    trouble->endedEarly = decoder.source.endedEarly;
+  }
   if (ok) image = std::move(decoded);
   return ok;
 }
@@ -154,11 +178,27 @@ bool decodeJpeg(const std::uint8_t* bytes, std::size_t size, Image& image, std::
 bool loadJpeg(const std::string& name, Image& image) {
   DataFile file;
   if (!file.open(name)) {
-    // While the scene loads, the run says this once with every other failure.
-    if (!loadProblems().collecting()) platform::showMessageBox(missingPictureText(name), "Error");
+    loadProblems().pictureMissing(name);
     return false;
   }
-  return decodeJpeg(file.data(), file.size(), image);
+  if (file.size() == 0) {
+    loadProblems().memberUndecodable(name, "empty");
+    return false;
+  }
+  Image decoded;
+  JpegTrouble trouble;
+  if (!decodeJpeg(file.data(), file.size(), decoded, kAnyPixelCount, &trouble)) {
+    loadProblems().memberUndecodable(name, trouble.text);
+    return false;
+  }
+  // Only RGB and grey pictures can be used; libjpeg gives CMYK as it is.
+  if (decoded.components() != 3 && decoded.components() != 1) {
+    loadProblems().memberUndecodable(name, "CMYK colours");
+    return false;
+  }
+  if (trouble.endedEarly) loadProblems().memberUndecodable(name, "the data ends early; decoded in part");
+  image = std::move(decoded);
+  return true;
 }
 
 }  // namespace data

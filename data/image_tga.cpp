@@ -8,7 +8,7 @@
 
 #include "data/byte_reader.h"
 #include "data/data_file.h"
-#include "platform/platform.h"
+#include "data/load_problems.h"
 
 namespace data {
 namespace {
@@ -160,6 +160,14 @@ TgaResult decodeTga(const std::uint8_t* bytes, std::size_t size, TgaImage& image
     return TgaResult::UnsupportedLayout;
   }
 
+  if (image.width == 0 || image.height == 0) {
+    image.colorMap.clear();
+    return TgaResult::NoPixels;
+  }
+  if (image.width > kMaxPictureSide || image.height > kMaxPictureSide) {
+    image.colorMap.clear();
+    return TgaResult::TooLarge;
+  }
   const std::uint64_t pixelCount = static_cast<std::uint64_t>(image.width) * image.height;
   if (!pixelDataFits(in, type, depth, pixelCount)) {
     image.colorMap.clear();
@@ -180,11 +188,30 @@ TgaPixelLayout tgaPixelLayout(const TgaImage& image) {
   return TgaPixelLayout::Grey;
 }
 
+std::string tgaResultText(TgaResult result, const TgaImage& image) {
+  const std::string size = std::to_string(image.width) + " x " + std::to_string(image.height) + " pixels";
+  switch (result) {
+    case TgaResult::Ok: return "Ok";
+    case TgaResult::UnsupportedType: return "image type " + std::to_string(image.imageType) + ", not supported";
+    case TgaResult::UnsupportedDepth: return std::to_string(image.depth) + " bits per pixel";
+    case TgaResult::UnsupportedLayout:
+      return std::to_string(image.depth) + " bits per pixel in image type " + std::to_string(image.imageType);
+    case TgaResult::Damaged: return "damaged: its data does not match its header";
+    case TgaResult::NoPixels: return size;
+    case TgaResult::TooLarge: return size + ", too large";
+  }
+  return "";
+}
+
 bool loadTga(const std::string& name, TgaImage& image) {
   DataFile file;
   if (!file.open(name)) return false;
   const TgaResult result = decodeTga(file.data(), file.size(), image);
-  if (result == TgaResult::UnsupportedDepth) platform::showMessageBox("Unsupported image depth.", "TGA");
+  if (result == TgaResult::UnsupportedDepth) {
+    loadProblems().unsupportedDepth(name, image.depth);
+  } else if (result != TgaResult::Ok) {
+    loadProblems().memberUndecodable(name, file.size() == 0 ? "empty" : tgaResultText(result, image));
+  }
   return result == TgaResult::Ok;
 }
 

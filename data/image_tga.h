@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "data/image_jpeg.h"  // kMaxPictureSide
+
 namespace data {
 
 struct TgaImage {
@@ -33,7 +35,12 @@ enum class TgaResult {
   UnsupportedDepth,   // bits per pixel other than 8, 16, 24, 32
   UnsupportedLayout,  // a known type and depth that do not go together
   Damaged,            // shorter than its header says, or a colour index out of range
+  NoPixels,           // a width or height of 0
+  TooLarge,           // wider or taller than kMaxPictureSide
 };
+
+// Why a TGA could not be decoded, in a few words ("Ok" for Ok).
+std::string tgaResultText(TgaResult result, const TgaImage& image);
 
 // Decodes a whole TGA file held in memory. Only Ok leaves pixels in `image`;
 // the header fields are filled as far as they were read.
@@ -47,8 +54,10 @@ enum class TgaPixelLayout { Rgba, Bgra, Bgr, Grey };
 TgaPixelLayout tgaPixelLayout(const TgaImage& image);
 
 // Reads "name" (a full member name) from the archive and decodes it. False
-// when the member is missing or cannot be decoded; an unsupported depth also
-// shows the message box "Unsupported image depth." (caption "TGA").
+// when the member is missing or cannot be decoded; one that cannot be
+// decoded is noted in the load-problems record, and an unsupported depth
+// also shows the message box "Unsupported image depth." (caption "TGA")
+// through it.
 bool loadTga(const std::string& name, TgaImage& image);
 
 }  // namespace data

@@ -7,6 +7,7 @@
 
 #include "data/rar_member_index.h"
 #include "data/rar_source.h"
+#include "platform/platform.h"
 
 namespace data {
 
@@ -41,6 +42,7 @@ std::string missingPictureText(const std::string& name) { return "ARCH:Can't loa
 
 void LoadProblems::begin() {
   problems_.clear();
+  undecodable_.clear();
   collecting_ = true;
 }
 
@@ -54,9 +56,41 @@ void LoadProblems::memberFailed(const std::string& name, RarStatus status) {
   problems_.push_back({name, status});
 }
 
+void LoadProblems::memberUndecodable(const std::string& name, const std::string& why) {
+  if (!collecting_) return;
+  for (const Undecodable& member : undecodable_) {
+    if (RarArchive::compareMemberNames(member.member.c_str(), name.c_str()) == 0) return;
+  }
+  undecodable_.push_back({name, why});
+}
+
+void LoadProblems::pictureMissing(const std::string& name) {
+  if (!collecting_) platform::showMessageBox(missingPictureText(name), "Error");
+}
+
+void LoadProblems::unsupportedDepth(const std::string& name, int depth) {
+  platform::showMessageBox("Unsupported image depth.", "TGA");
+  memberUndecodable(name, std::to_string(depth) + " bits per pixel");
+}
+
+std::string LoadProblems::undecodableList() const {
+  std::string text;
+  for (const Undecodable& member : undecodable_) {
+    if (!text.empty()) text += ", ";
+    text += member.member + " (" + member.why + ")";
+  }
+  return text;
+}
+
+std::string LoadProblems::undecodableMessage(const std::string& archive) const {
+  if (undecodable_.empty()) return "";
+  return archive + ": cannot decode " + undecodableList();
+}
+
 std::string LoadProblems::message(const std::string& archive) const {
-  if (problems_.empty()) return "";
-  if (problems_.size() == 1 && problems_[0].status == RarStatus::NotFound && isPicture(problems_[0].member))
+  if (problems_.empty()) return undecodableMessage(archive);
+  if (problems_.size() == 1 && problems_[0].status == RarStatus::NotFound && isPicture(problems_[0].member) &&
+      undecodable_.empty())
     return missingPictureText(problems_[0].member);
 
   // Something wrong with the file as a whole says it all.
@@ -90,6 +124,7 @@ std::string LoadProblems::message(const std::string& archive) const {
       add(std::string(names.size() == 1 ? "member " : "members ") + nameList(names) + ": " + rarStatusText(status));
     }
   }
+  if (!undecodable_.empty()) add("cannot decode " + undecodableList());
   return text;
 }
 

@@ -8,6 +8,7 @@
 #include "content/mesh.h"
 #include "data/data_file.h"
 #include "data/image_jpeg.h"
+#include "data/load_problems.h"
 #include "data/texture.h"
 #include "gfx/render_state.h"
 
@@ -54,12 +55,17 @@ bool asCompiledMesh(const content::MeshData& mesh, CompiledMeshData& out) {
 }
 
 // A wheel or helmet mesh: compiled as any static mesh (a missing or damaged
-// member gives an empty list), plus coarse copies.
+// member gives an empty list, a damaged one noted), plus coarse copies.
 void loadPartMesh(const char* name, CompiledMesh& part) {
   data::DataFile file;
-  file.open(std::string("meshes\\") + name + ".dat");
+  const std::string member = std::string("meshes\\") + name + ".dat";
+  const bool read = file.open(member);  // a missing member is noted by the read
   content::MeshData data;
-  if (!content::parseMesh(file.data(), file.size(), data)) data = content::MeshData{};
+  std::string why;
+  if (!content::parseMesh(file.data(), file.size(), data, &why)) {
+    data = content::MeshData{};
+    if (read) data::loadProblems().memberUndecodable(member, why);
+  }
   file.release();
   part.list = content::compileMesh(data);
   CompiledMeshData triangles;

@@ -10,6 +10,7 @@
 
 #include "data/byte_reader.h"
 #include "data/data_file.h"
+#include "data/load_problems.h"
 #include "gfx/gl_extensions.h"
 #include "gfx/render_state.h"
 #include "render/coarse_mesh.h"
@@ -111,9 +112,15 @@ float meshReach(const CompiledMeshData& data) {
 
 void CompiledMesh::load(const std::string& name, bool twoTextureSets, bool withCoarse) {
   data::DataFile file;
-  file.open(compiledMeshMemberName(name));
+  const std::string member = compiledMeshMemberName(name);
+  const bool read = file.open(member);  // a missing member is noted by the read
   CompiledMeshData data;
-  if (!parseCompiledMesh(file.data(), file.size(), twoTextureSets, data)) data = CompiledMeshData{};
+  if (read && file.size() == 0) {
+    data::loadProblems().memberUndecodable(member, "empty");
+  } else if (!parseCompiledMesh(file.data(), file.size(), twoTextureSets, data)) {
+    data = CompiledMeshData{};
+    data::loadProblems().memberUndecodable(member, "damaged: its counts, indices and length do not agree");
+  }
   file.release();
   reach = meshReach(data);
 

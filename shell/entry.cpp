@@ -21,6 +21,14 @@ void anchorToStartFolder(std::string& path) {
   if (!error) path = absolute.string();
 }
 
+// Why the data folder is the one it is, for the message when it cannot be
+// entered.
+std::string dataFolderOrigin(bool fromOption) {
+  if (fromOption) return "given by --data";
+  if (dataFolderIsFromSettings()) return "the Path setting in " + settingsLocation();
+  return "the default, beside the program: there is no Path setting in " + settingsLocation();
+}
+
 int fail(const std::string& message) {
   std::fprintf(stderr, "veltrano: %s\n", message.c_str());
   return 1;
@@ -83,8 +91,7 @@ int runEntry(const std::vector<std::string>& argv, const Jobs& jobs) {
   const bool fromOption = !options.dataFolder.empty();
   const std::string folder = fromOption ? options.dataFolder : std::string(s.Path);
   if (!platform::changeDirectory(folder) && app.runMode == RunMode::Saver) {
-    return fail("cannot open the data folder \"" + folder + "\" (" +
-                (fromOption ? std::string("given by --data") : "the Path setting in " + settingsLocation()) + ")");
+    return fail("cannot open the data folder \"" + folder + "\" (" + dataFolderOrigin(fromOption) + ")");
   }
 
   switch (app.runMode) {

@@ -29,7 +29,9 @@ struct Settings {
   std::int32_t Width = 800;     // full-screen mode
   std::int32_t Height = 600;
   std::int32_t Depth = 32;
-  char Path[256] = {0};         // installation folder holding data.rar
+  // The installation folder holding data.rar. Room for the longest path a
+  // system accepts (Linux's PATH_MAX), where the registry's form had 256.
+  char Path[4096] = {0};
 };
 
 // The process-wide settings record.

@@ -7,10 +7,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <sstream>
 
 #include "data/file_replace.h"
 #include "data/posix_files.h"
+#include "shell/settings_text.h"
 
 namespace shell {
 namespace {
@@ -49,8 +49,8 @@ constexpr off_t kLargestSettingsFile = 1 << 20;  // bytes; ours is under 300
 
 std::string notRegular(const std::string& path) { return "the settings file " + path + " is not a regular file"; }
 
-SettingsFileRead readLines(const std::string& path, std::vector<std::string>& lines, std::string& problem) {
-  lines.clear();
+SettingsFileRead readText(const std::string& path, SettingsText& text, std::string& problem) {
+  text = SettingsText{};
   const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) {
     const int error = errno;
@@ -75,30 +75,37 @@ SettingsFileRead readLines(const std::string& path, std::vector<std::string>& li
     problem = "the settings file " + path + " is too large to be a settings file";
     return SettingsFileRead::Refused;
   }
-  std::string text;
+  std::string bytes;
   char buffer[4096];
   for (;;) {
     const auto n = ::read(fd, buffer, sizeof buffer);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) break;
-    text.append(buffer, static_cast<std::size_t>(n));
-    if (text.size() > static_cast<std::size_t>(kLargestSettingsFile)) break;
+    bytes.append(buffer, static_cast<std::size_t>(n));
+    if (bytes.size() > static_cast<std::size_t>(kLargestSettingsFile)) break;
   }
   ::close(fd);
-  std::istringstream stream(text);
-  std::string line;
-  while (std::getline(stream, line)) lines.push_back(line);
+  text = decodeSettingsText(bytes);
   return SettingsFileRead::Read;
 }
 
 }  // namespace
 
+bool sameSettingName(const std::string& a, const std::string& b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    if (lower(a[i]) != lower(b[i])) return false;
+  }
+  return true;
+}
+
 SettingsFileRead readSettingsFile(const std::string& path, std::vector<platform::SettingsKeyValue>& values,
                                   std::string& problem) {
   values.clear();
-  std::vector<std::string> lines;
-  const SettingsFileRead result = readLines(path, lines, problem);
-  for (const std::string& line : lines) {
+  SettingsText text;
+  const SettingsFileRead result = readText(path, text, problem);
+  for (const std::string& line : text.lines) {
     platform::SettingsKeyValue value;
     if (!splitLine(line, value.name, value.text)) continue;
     value.type = platform::SettingsKeyValue::Type::Text;
@@ -114,9 +121,10 @@ SettingsFileRead readSettingsFile(const std::string& path, std::vector<platform:
 
 bool writeSettingsFile(const std::string& path, const std::vector<platform::SettingsKeyValue>& values,
                        std::string& problem) {
-  std::vector<std::string> lines;
+  SettingsText file;
   std::string unreadable;
-  readLines(path, lines, unreadable);  // a file that cannot be read is replaced whole
+  readText(path, file, unreadable);  // a file that cannot be read is replaced whole
+  const std::vector<std::string>& lines = file.lines;
 
   // Load takes the last line of a name, so that is the one rewritten; the
   // earlier lines of the same name are dropped.
@@ -127,7 +135,7 @@ bool writeSettingsFile(const std::string& path, const std::vector<platform::Sett
     std::string name, text;
     if (!splitLine(lines[n], name, text)) continue;
     for (std::size_t i = 0; i < count; ++i) {
-      if (name == values[i].name) {
+      if (sameSettingName(name, values[i].name)) {
         lastLine[i] = n;
         valueOfLine[n] = static_cast<int>(i);
         break;
@@ -135,20 +143,22 @@ bool writeSettingsFile(const std::string& path, const std::vector<platform::Sett
     }
   }
   auto lineOf = [&](std::size_t i) {
-    return values[i].name + "=" + std::to_string(static_cast<std::int32_t>(values[i].number)) + "\n";
+    return values[i].name + "=" + std::to_string(static_cast<std::int32_t>(values[i].number));
   };
-  std::string text;
+  std::vector<std::string> written;
   for (std::size_t n = 0; n < lines.size(); ++n) {
     const int value = valueOfLine[n];
     if (value < 0) {
-      text += lines[n] + "\n";
+      written.push_back(lines[n]);
     } else if (lastLine[static_cast<std::size_t>(value)] == n) {
-      text += lineOf(static_cast<std::size_t>(value));
+      written.push_back(lineOf(static_cast<std::size_t>(value)));
     }
   }
   for (std::size_t i = 0; i < count; ++i) {
-    if (lastLine[i] == lines.size()) text += lineOf(i);
+    if (lastLine[i] == lines.size()) written.push_back(lineOf(i));
   }
+  // Written back in the encoding and line ends the file came in.
+  const std::string text = encodeSettingsText(written, file);
 
   std::error_code code;
   std::filesystem::create_directories(std::filesystem::path(path).parent_path(), code);

@@ -1,6 +1,8 @@
 // The settings file of a system without a settings key (Linux):
 // $XDG_CONFIG_HOME/Korvessa/Veltrano.conf, one "Name=value" line per value,
-// numbers in decimal, Path as text.
+// numbers in decimal, Path as text. Editors may have saved it as UTF-8 with
+// a byte-order mark or as UTF-16, with CR LF line ends: it is read in any of
+// those forms and written back in the form it came in (settings_text.h).
 #pragma once
 
 #include <string>
@@ -9,6 +11,10 @@
 #include "platform/platform.h"
 
 namespace shell {
+
+// Setting names are compared as the registry compares its value names:
+// without regard to the case of ASCII letters.
+bool sameSettingName(const std::string& a, const std::string& b);
 
 enum class SettingsFileRead { Read, Missing, Refused };
 

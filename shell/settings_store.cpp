@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -17,7 +18,10 @@
 namespace shell {
 namespace {
 
-enum class Kind { Flag, Number };
+// A number outside its range takes its default, or with Clamp the nearest
+// end of the range (the sliders' settings: "Volume=150" means as loud as
+// it goes, not the default).
+enum class Kind { Flag, Number, Clamp };
 
 struct Field {
   const char* name;
@@ -41,8 +45,8 @@ const Field kFields[] = {
     {"Width", Kind::Number, nullptr, &Settings::Width, 1, 32767},
     {"Height", Kind::Number, nullptr, &Settings::Height, 1, 32767},
     {"Depth", Kind::Number, nullptr, &Settings::Depth, 1, 64},
-    {"Volume", Kind::Number, nullptr, &Settings::Volume, 0, 100},
-    {"Gamma", Kind::Number, nullptr, &Settings::Gamma, 0, 100},
+    {"Volume", Kind::Clamp, nullptr, &Settings::Volume, 0, 100},
+    {"Gamma", Kind::Clamp, nullptr, &Settings::Gamma, 0, 100},
     {"Detail", Kind::Number, nullptr, &Settings::Detail, INT32_MIN, INT32_MAX},
     {"VSync", Kind::Flag, &Settings::VSync, nullptr, 0, 0},
     {"MouseExit", Kind::Flag, &Settings::MouseExit, nullptr, 0, 0},
@@ -51,13 +55,25 @@ const Field kFields[] = {
 
 constexpr char kPathName[] = "Path";
 
-// The installed layout: the program in bin/, its data in share/veltrano.
-std::string installedDataFolder() {
+constexpr char kDataArchive[] = "data.rar";
+
+// Where the data folder is by default: beside the program when data.rar is
+// there (Windows' installed layout), else in ../share/veltrano (the installed
+// layout on Linux, and both build trees). In the separators of the
+// program's own path, so a Windows path reads as one.
+std::string defaultDataFolder() {
   const std::string exe = platform::executablePath();
   const std::size_t separator = exe.find_last_of("/\\");
   if (separator == std::string::npos) return "";
-  return exe.substr(0, separator) + "/../share/veltrano";
+  const std::string programFolder = exe.substr(0, separator);
+  const std::string slash(1, exe[separator]);
+  std::error_code error;
+  if (std::filesystem::is_regular_file(programFolder + slash + kDataArchive, error)) return programFolder;
+  return programFolder + slash + ".." + slash + "share" + slash + "veltrano";
 }
+
+// Whether the last load took Path from the key or the file.
+bool g_pathFromSettings = false;
 
 // The Restore Defaults set, with the desktop's mode and the installed data
 // folder for the values that set does not name.
@@ -69,33 +85,41 @@ Settings defaults() {
     s.Height = desktop.height;
     s.Depth = desktop.bitsPerPixel > 0 ? desktop.bitsPerPixel : 32;
   }
-  const std::string folder = installedDataFolder();
+  const std::string folder = defaultDataFolder();
   if (folder.size() < sizeof s.Path) std::memcpy(s.Path, folder.c_str(), folder.size() + 1);
   return s;
 }
 
 // Takes one stored value into the record when it is of the right type and
-// in range; anything else leaves the default.
-void takeValue(Settings& s, const platform::SettingsKeyValue& value) {
+// in range; anything else leaves the default. False, with `problem` saying
+// why, for a Path too long to name any folder.
+bool takeValue(Settings& s, const platform::SettingsKeyValue& value, std::string& problem) {
   using Type = platform::SettingsKeyValue::Type;
-  if (value.name == kPathName) {
-    // A path that does not fit the record is treated as missing.
-    if (value.type != Type::Other && !value.text.empty() && value.text.size() < 255) {
-      std::memcpy(s.Path, value.text.c_str(), value.text.size() + 1);
+  if (sameSettingName(value.name, kPathName)) {
+    if (value.type == Type::Other || value.text.empty()) return true;
+    if (value.text.size() >= sizeof s.Path) {
+      problem = "the Path setting in " + settingsLocation() + " is " + std::to_string(value.text.size()) +
+                " characters long, longer than any folder name can be";
+      return false;
     }
-    return;
+    std::memcpy(s.Path, value.text.c_str(), value.text.size() + 1);
+    g_pathFromSettings = true;
+    return true;
   }
   for (const Field& f : kFields) {
-    if (value.name != f.name) continue;
-    if (value.type != Type::Number) return;
+    if (!sameSettingName(value.name, f.name)) continue;
+    if (value.type != Type::Number) return true;
     const auto n = static_cast<std::int32_t>(value.number);
     if (f.kind == Kind::Flag) {
       s.*(f.flag) = n != 0 ? 1 : 0;
+    } else if (f.kind == Kind::Clamp) {
+      s.*(f.number) = n < f.low ? f.low : n > f.high ? f.high : n;
     } else if (n >= f.low && n <= f.high) {
       s.*(f.number) = n;
     }
-    return;
+    return true;
   }
+  return true;
 }
 
 }  // namespace
@@ -115,12 +139,22 @@ bool loadSettings(std::string& problem) {
   } else {
     usable = readSettingsFile(settingsFilePath(), values, problem) != SettingsFileRead::Refused;
   }
+  g_pathFromSettings = false;
   // Of repeated names the last counts.
-  for (const platform::SettingsKeyValue& value : values) takeValue(s, value);
+  for (const platform::SettingsKeyValue& value : values) {
+    if (!takeValue(s, value, problem)) {
+      usable = false;
+      s = defaults();
+      g_pathFromSettings = false;
+      break;
+    }
+  }
   if (s.DefGamma) s.Gamma = 50;
   settings() = s;
   return usable;
 }
+
+bool dataFolderIsFromSettings() { return g_pathFromSettings; }
 
 void loadSettings() {
   std::string ignored;

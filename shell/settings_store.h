@@ -14,15 +14,22 @@ std::string settingsFilePath();
 // Where the settings are kept, for messages: the key's name or the file's path.
 std::string settingsLocation();
 
-// Fills settings() from the key or the file. A value that is missing, of the
-// wrong type (not a number; Path not a text) or out of range takes its
-// Restore Defaults value; a non-zero flag loads as 1; DefGamma on sets
-// Gamma to 50; of repeated lines of one name the last counts. False, with
-// every value at its default and `problem` saying why, when the file exists
-// but cannot be used: not a regular file (a FIFO, a device), unreadable, or
-// far too large.
+// Fills settings() from the key or the file. Names are matched without
+// regard to case. A value that is missing, of the wrong type (not a number;
+// Path not a text) or out of range takes its Restore Defaults value, except
+// Volume and Gamma, which are brought to the nearest end of their range
+// (0..100); a non-zero flag loads as 1; DefGamma on sets Gamma to 50; of
+// repeated lines of one name the last counts. Path by default: the data
+// folder beside the program. False, with every value at its default and
+// `problem` saying why, when the file exists but cannot be used (not a
+// regular file such as a FIFO or a device, unreadable, or far too large) or
+// holds a Path too long to name any folder.
 bool loadSettings(std::string& problem);
 void loadSettings();  // the same, a refused file silently taken as missing
+
+// True when the last load took Path from the key or the file, false when
+// Path is the default.
+bool dataFolderIsFromSettings();
 
 // Writes every field but Path, keeping Path and every other value. Into the
 // file atomically; of repeated lines of one name, the last is rewritten and

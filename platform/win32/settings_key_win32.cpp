@@ -1,6 +1,9 @@
 // The settings key on Windows: HKCU\Software\Korvessa\Veltrano, each setting
-// a REG_DWORD, the data folder ("Path") a REG_SZ written by the installer.
+// a REG_DWORD, the data folder ("Path") a REG_SZ written by the installer
+// (or a REG_EXPAND_SZ written by hand).
 #include <windows.h>
+
+#include <vector>
 
 #include "platform/platform.h"
 
@@ -22,6 +25,20 @@ std::string errorText(LONG code) {
 
 std::string keyName() { return std::string("HKEY_CURRENT_USER\\") + kSettingsKey; }
 
+// No value of ours comes near this; a larger one is read as of no known kind.
+constexpr DWORD kLargestValue = 1 << 20;
+
+// The text with its %NAME% references to the environment replaced.
+std::string expanded(const std::string& text) {
+  const DWORD needed = ExpandEnvironmentStringsA(text.c_str(), nullptr, 0);
+  if (needed == 0) return text;
+  std::string out(needed, '\0');
+  const DWORD written = ExpandEnvironmentStringsA(text.c_str(), out.data(), needed);
+  if (written == 0 || written > needed) return text;
+  out.resize(written - 1);  // without the terminator
+  return out;
+}
+
 }  // namespace
 
 bool hasSettingsKey() { return true; }
@@ -35,17 +52,24 @@ bool readSettingsKey(std::vector<SettingsKeyValue>& values, std::string& problem
     problem = "cannot read the settings key " + keyName() + ": " + errorText(opened);
     return false;
   }
+  // Values of any length are read whole: a Path may be long.
+  std::vector<BYTE> data(1024);
   for (DWORD index = 0;; ++index) {
     char name[256];
     DWORD nameSize = sizeof name;
     DWORD type = 0;
-    BYTE data[1024];
-    DWORD dataSize = sizeof data;
-    const LONG read = RegEnumValueA(key, index, name, &nameSize, nullptr, &type, data, &dataSize);
+    DWORD dataSize = static_cast<DWORD>(data.size());
+    LONG read = RegEnumValueA(key, index, name, &nameSize, nullptr, &type, data.data(), &dataSize);
+    if (read == ERROR_MORE_DATA && dataSize > data.size() && dataSize <= kLargestValue) {
+      data.resize(dataSize);
+      nameSize = sizeof name;
+      read = RegEnumValueA(key, index, name, &nameSize, nullptr, &type, data.data(), &dataSize);
+    }
     if (read == ERROR_NO_MORE_ITEMS) break;
     SettingsKeyValue value;
     if (read == ERROR_MORE_DATA) {
-      // A value far longer than any of ours: its name only, of no known kind.
+      // A name longer than any of ours, or a value far beyond any setting:
+      // its name only when there is one, of no known kind.
       nameSize = sizeof name;
       if (RegEnumValueA(key, index, name, &nameSize, nullptr, nullptr, nullptr, nullptr) == ERROR_SUCCESS) {
         value.name.assign(name, nameSize);
@@ -62,12 +86,14 @@ bool readSettingsKey(std::vector<SettingsKeyValue>& values, std::string& problem
     value.name.assign(name, nameSize);
     if (type == REG_DWORD && dataSize == sizeof(DWORD)) {
       value.type = SettingsKeyValue::Type::Number;
-      CopyMemory(&value.number, data, sizeof(DWORD));
-    } else if (type == REG_SZ) {
+      CopyMemory(&value.number, data.data(), sizeof(DWORD));
+    } else if (type == REG_SZ || type == REG_EXPAND_SZ) {
       value.type = SettingsKeyValue::Type::Text;
-      std::string text(reinterpret_cast<const char*>(data), dataSize);
+      std::string text(reinterpret_cast<const char*>(data.data()), dataSize);
       const std::size_t end = text.find('\0');  // the stored terminator, when there is one
       value.text = text.substr(0, end);
+      // A path written as "%ProgramFiles%\Veltrano" names the folder it expands to.
+      if (type == REG_EXPAND_SZ) value.text = expanded(value.text);
     }
     values.push_back(value);
   }

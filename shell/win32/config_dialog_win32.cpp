@@ -9,6 +9,7 @@
 // A Win32 macro (DialogBoxA), and the model's name for the tick boxes.
 #undef DialogBox
 
+#include <algorithm>
 #include <optional>
 #include <string>
 
@@ -59,6 +60,31 @@ std::string sliderLabel(const ConfigDialogModel& model, DialogSlider slider) {
   return slider == DialogSlider::Volume ? model.volumeLabel() : model.brightnessLabel();
 }
 
+// A slider's label grows to the right until its whole text shows: in the
+// dialog's font "Brightness (100%)" is wider than the template's label. It
+// stops at its slider, so nothing else of the layout moves.
+void fitLabel(HWND dialog, int labelId, int sliderId) {
+  const HWND label = GetDlgItem(dialog, labelId);
+  const HWND slider = GetDlgItem(dialog, sliderId);
+  char text[64] = "";
+  const int length = GetWindowTextA(label, text, sizeof text);
+  SIZE extent{};
+  const HDC context = GetDC(label);
+  const HGDIOBJ previous = SelectObject(context, reinterpret_cast<HGDIOBJ>(SendMessageA(label, WM_GETFONT, 0, 0)));
+  GetTextExtentPoint32A(context, text, length, &extent);
+  SelectObject(context, previous);
+  ReleaseDC(label, context);
+
+  RECT place{}, sliderPlace{};
+  GetWindowRect(label, &place);
+  GetWindowRect(slider, &sliderPlace);
+  MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&place), 2);
+  MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&sliderPlace), 2);
+  const LONG width = std::min<LONG>(extent.cx, sliderPlace.left - place.left);
+  if (width <= place.right - place.left) return;
+  SetWindowPos(label, nullptr, 0, 0, width, place.bottom - place.top, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 // Sets every control from the model.
 void refresh(HWND dialog, const ConfigDialogModel& model) {
   SendDlgItemMessageA(dialog, IDC_MODE_LIST, CB_SETCURSEL, static_cast<WPARAM>(model.selectedEntry()), 0);
@@ -67,6 +93,7 @@ void refresh(HWND dialog, const ConfigDialogModel& model) {
   for (const SliderControl& slider : kSliders) {
     SendDlgItemMessageA(dialog, slider.id, TBM_SETPOS, TRUE, model.sliderPosition(slider.slider));
     SetDlgItemTextA(dialog, slider.labelId, sliderLabel(model, slider.slider).c_str());
+    fitLabel(dialog, slider.labelId, slider.id);
     const bool enabled = model.isEnabled(slider.group);
     enable(dialog, slider.id, enabled);
     enable(dialog, slider.labelId, enabled);

@@ -247,6 +247,51 @@ TEST_F(Entry, FailuresBeforeAnyJobEndWithOneLineAndStatusOne) {
   }
 }
 
+// The message for a data folder that cannot be entered names the folder and
+// where it came from: the --data option, the Path setting, or the default
+// beside the program, written in the separators of the program's own path.
+TEST_F(Entry, AMissingDataFolderIsNamedWithWhereItCameFrom) {
+  struct Case {
+    const char* name;
+    const char* program;      // the program's path
+    const char* pathSetting;  // a Path line in the settings file, or nullptr
+    std::vector<std::string> argv;
+    std::string folder;       // the folder named
+    std::string origin;       // and why it was that one
+  };
+  const std::string config = testsupport::makeTempFolder("veltrano-entry");
+  ASSERT_FALSE(config.empty());
+  const std::string file = config + "/Korvessa/Veltrano.conf";
+  const Case cases[] = {
+      {"option", "/opt/veltrano/bin/veltrano", "Path=/srv/set", {"veltrano", "--data", "missing/folder", "/s"},
+       "missing/folder", "given by --data"},
+      {"setting", "/opt/veltrano/bin/veltrano", "Path=/srv/set", {"veltrano", "/s"}, "/srv/set",
+       "the Path setting in " + file},
+      {"default", "/usr/games/veltrano", nullptr, {"veltrano", "/s"}, "/usr/games/../share/veltrano",
+       "the default, beside the program: there is no Path setting in " + file},
+      {"default on Windows", "C:\\Games\\Veltrano\\veltrano.scr", nullptr, {"veltrano", "/s"},
+       "C:\\Games\\Veltrano\\..\\share\\veltrano",
+       "the default, beside the program: there is no Path setting in " + file},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    fake::state().configFolder = config;
+    fake::state().executablePath = c.program;
+    fs::remove_all(config + "/Korvessa");
+    if (c.pathSetting) {
+      fs::create_directories(config + "/Korvessa");
+      std::ofstream(file) << "ShowFPS=1\n" << c.pathSetting << "\n";
+    }
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(runEntry(c.argv, jobs_), 1) << c.name;
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "veltrano: cannot open the data folder \"" + c.folder + "\" (" + c.origin + ")\n")
+        << c.name;
+    EXPECT_TRUE(ran_.empty()) << c.name;
+  }
+  fs::remove_all(config);
+}
+
 TEST_F(Entry, RecordingRunsAreUnattendedAndNameTheirFilesFromTheStartFolder) {
   const fs::path start = fs::current_path();
   EXPECT_EQ(runEntry({"veltrano", "--window", "--frames", "3", "--screenshot", "shot.png", "--trace", "t/trace.jsonl",

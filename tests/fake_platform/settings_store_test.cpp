@@ -12,6 +12,7 @@
 #include "fake_platform.h"
 #include "support/temp_folder.h"
 #include "shell/settings.h"
+#include "shell/settings_text.h"
 #include "support/file_text.h"
 
 namespace shell {
@@ -85,13 +86,16 @@ TEST_F(SettingsStore, BadValuesTakeDefaultsAndGoodOnesStay) {
     std::int32_t expected;
   };
   const Case cases[] = {
-      {"Volume=250", &Settings::Volume, 100},     // out of range
-      {"Volume=-3", &Settings::Volume, 100},
+      {"Volume=250", &Settings::Volume, 100},     // out of range: the nearest end
+      {"Volume=-3", &Settings::Volume, 0},
       {"Width=abc", &Settings::Width, 1680},      // not a number
       {"Width=99999999999", &Settings::Width, 1680},  // beyond 32 bits
       {"Height=", &Settings::Height, 1050},
       {"Depth=32x", &Settings::Depth, 24},        // trailing garbage
-      {"Gamma=101", &Settings::Gamma, 50},
+      {"Gamma=101", &Settings::Gamma, 100},
+      {"Gamma=-1", &Settings::Gamma, 0},
+      {"Width=0", &Settings::Width, 1680},        // no mode: the default
+      {"Depth=65", &Settings::Depth, 24},
       {"Detail=-7", &Settings::Detail, -7},       // any number is a valid Detail
   };
   for (const Case& c : cases) {
@@ -102,16 +106,134 @@ TEST_F(SettingsStore, BadValuesTakeDefaultsAndGoodOnesStay) {
   }
 }
 
-TEST_F(SettingsStore, BinaryTruncatedAndOverlongContentLoadsDefaults) {
+TEST_F(SettingsStore, BinaryAndTruncatedContentLoadsDefaults) {
   std::string binary("Volume=\0\xff\xfe=\n\x01\x02ShowFPS", 20);
   writeFile(binary);
   loadSettings();
   EXPECT_EQ(settings().Volume, 100);
   EXPECT_EQ(settings().ShowFPS, 0);
+}
 
-  writeFile("Path=" + std::string(255, 'p') + "\n");
+// The record as one line, so a wrong field shows in the failure.
+std::string described(const Settings& s) {
+  std::ostringstream out;
+  out << "EnableMusic=" << int(s.EnableMusic) << " EnableSFX=" << int(s.EnableSFX) << " ShowClock="
+      << int(s.ShowClock) << " ShowFlame=" << int(s.ShowFlame) << " ShowFPS=" << int(s.ShowFPS)
+      << " VSync=" << int(s.VSync) << " UseDesktop=" << int(s.UseDesktop) << " MouseExit=" << int(s.MouseExit)
+      << " DefGamma=" << int(s.DefGamma) << " Random=" << int(s.Random) << " TimeFormat=" << int(s.TimeFormat)
+      << " English=" << int(s.English) << " Detail=" << s.Detail << " Volume=" << s.Volume << " Gamma=" << s.Gamma
+      << " Width=" << s.Width << " Height=" << s.Height << " Depth=" << s.Depth << " Path=" << s.Path;
+  return out.str();
+}
+
+// UTF-16 bytes of ASCII text, after the byte-order mark.
+std::string utf16(const std::string& text, bool bigEndian) {
+  std::string out = bigEndian ? "\xfe\xff" : "\xff\xfe";
+  for (char c : text) {
+    out += bigEndian ? std::string{'\0', c} : std::string{c, '\0'};
+  }
+  return out;
+}
+
+// Settings files as editors on every system save them, and what a user who
+// wrote them expects to get: every line read, whatever the encoding, line
+// ends, letter case or repetition; numbers beyond a slider's range at its
+// end; a long Path taken whole.
+TEST_F(SettingsStore, FileBytesLoadAsTheUserWroteThem) {
+  struct Case {
+    const char* label;
+    std::string bytes;
+    void (*expect)(Settings&);  // turns the default record into the expected one
+  };
+  const std::string longPath = "/srv/" + std::string(1500, 'p');
+  static std::string longPathSeen;
+  longPathSeen = longPath;
+  const Case cases[] = {
+      {"UTF-8 mark before the first setting", "\xef\xbb\xbfShowClock=0\nVolume=40\n",
+       [](Settings& s) { s.ShowClock = 0, s.Volume = 40; }},
+      {"CR LF line ends", "ShowClock=0\r\nVolume=40\r\nPath=/srv/v\r\n",
+       [](Settings& s) { s.ShowClock = 0, s.Volume = 40, std::strcpy(s.Path, "/srv/v"); }},
+      {"UTF-16 little-endian with its mark", utf16("ShowClock=0\r\nVolume=40\r\nPath=/srv/v\r\n", false),
+       [](Settings& s) { s.ShowClock = 0, s.Volume = 40, std::strcpy(s.Path, "/srv/v"); }},
+      {"UTF-16 big-endian with its mark", utf16("ShowClock=0\nVolume=40\n", true),
+       [](Settings& s) { s.ShowClock = 0, s.Volume = 40; }},
+      {"UTF-16 Path beyond ASCII", std::string("\xff\xfeP\0a\0t\0h\0=\0/\0\xe9\0\x3d\xd8\x00\xde\n\0", 22),
+       [](Settings& s) { std::strcpy(s.Path, "/\xc3\xa9\xf0\x9f\x98\x80"); }},
+      {"UTF-16 cut inside a character", std::string("\xff\xfeS\0h\0o\0w\0F\0P\0S\0=\0001\0\n", 21),
+       [](Settings& s) { s.ShowFPS = 1; }},
+      {"a name repeated: the last counts", "Volume=10\nShowFPS=1\nVolume=20\n",
+       [](Settings& s) { s.Volume = 20, s.ShowFPS = 1; }},
+      {"names in another case", "showclock=0\nVOLUME=30\npath=/srv/v\n",
+       [](Settings& s) { s.ShowClock = 0, s.Volume = 30, std::strcpy(s.Path, "/srv/v"); }},
+      {"blanks around names and values, no last line end", "  ShowClock = 0\t\nVolume= 7 ",
+       [](Settings& s) { s.ShowClock = 0, s.Volume = 7; }},
+      {"out of range", "DefGamma=0\nVolume=150\nGamma=-20\nWidth=0\nHeight=40000\nDepth=99\nShowFPS=-4\n",
+       [](Settings& s) { s.DefGamma = 0, s.Volume = 100, s.Gamma = 0, s.ShowFPS = 1; }},
+      {"a very long Path", "Path=" + longPath + "\n",
+       [](Settings& s) { std::strcpy(s.Path, longPathSeen.c_str()); }},
+      {"an empty Path", "Path=\nShowFPS=1\n", [](Settings& s) { s.ShowFPS = 1; }},
+  };
   loadSettings();
-  EXPECT_STREQ(settings().Path, "/opt/veltrano/bin/../share/veltrano") << "an over-long Path is missing";
+  const Settings defaults = settings();  // no file yet: this machine's defaults
+  for (const Case& c : cases) {
+    Settings expected = defaults;
+    c.expect(expected);
+    writeFile(c.bytes);
+    std::string problem;
+    EXPECT_TRUE(loadSettings(problem)) << c.label << ": " << problem;
+    EXPECT_EQ(described(settings()), described(expected)) << c.label;
+  }
+}
+
+TEST_F(SettingsStore, APathTooLongForAnyFolderIsRefusedWithAMessage) {
+  writeFile("ShowFPS=1\nPath=/" + std::string(5000, 'p') + "\n");
+  std::string problem;
+  EXPECT_FALSE(loadSettings(problem));
+  EXPECT_EQ(problem, "the Path setting in " + settingsFilePath() +
+                         " is 5001 characters long, longer than any folder name can be");
+  EXPECT_STREQ(settings().Path, "/opt/veltrano/bin/../share/veltrano") << "defaults in memory";
+  EXPECT_EQ(settings().ShowFPS, 0);
+}
+
+// A save rewrites only our values: the file keeps its encoding, its mark,
+// its line ends, Path and every line it does not know.
+TEST_F(SettingsStore, SaveKeepsTheFileInTheFormItCameIn) {
+  struct Case {
+    const char* label;
+    std::string bytes;
+    std::string mark;  // the bytes the saved file starts with
+    bool crlf;
+  };
+  const Case cases[] = {
+      {"plain", "# mine\nPath=/srv/v\nvolume=3\n", "# mine\n", false},
+      {"UTF-8 mark", "\xef\xbb\xbf# mine\nPath=/srv/v\nvolume=3\n", "\xef\xbb\xbf# mine\n", false},
+      {"CR LF", "# mine\r\nPath=/srv/v\r\nvolume=3\r\n", "# mine\r\n", true},
+      {"UTF-16 little-endian", utf16("# mine\r\nPath=/srv/v\r\nvolume=3\r\n", false),
+       utf16("# mine\r\n", false), true},
+      {"UTF-16 big-endian", utf16("# mine\nPath=/srv/v\nvolume=3\n", true), utf16("# mine\n", true), false},
+  };
+  for (const Case& c : cases) {
+    writeFile(c.bytes);
+    loadSettings();
+    EXPECT_EQ(settings().Volume, 3) << c.label;
+    settings().Volume = 55;
+    ASSERT_TRUE(saveSettings()) << c.label;
+    const std::string saved = readFile();
+    EXPECT_EQ(saved.rfind(c.mark, 0), 0u) << c.label;
+    const SettingsText text = decodeSettingsText(saved);
+    EXPECT_EQ(text.crlf, c.crlf) << c.label;
+    const std::string ends = c.crlf ? "\r\n" : "\n";
+    std::string plain;
+    for (const std::string& line : text.lines) plain += line + ends;
+    EXPECT_EQ(encodeSettingsText(text.lines, text), saved) << c.label << ": every line ends alike";
+    EXPECT_NE(plain.find("Path=/srv/v" + ends), std::string::npos) << c.label;
+    EXPECT_NE(plain.find("Volume=55" + ends), std::string::npos) << c.label;
+    EXPECT_EQ(plain.find("volume=3"), std::string::npos) << c.label << ": the line of that name is rewritten";
+    settings() = Settings();
+    loadSettings();
+    EXPECT_EQ(settings().Volume, 55) << c.label;
+    EXPECT_STREQ(settings().Path, "/srv/v") << c.label;
+  }
 }
 
 TEST_F(SettingsStore, SaveRoundTripsKeepsPathAndUnknownLines) {

@@ -150,7 +150,7 @@ TEST(Tga, RejectsWhatItCannotReadWithoutOverrunning) {
       {"colour map cut short", colourMapped(1, 4, 24), {1, 2, 3, 4, 5, 6}, TgaResult::Damaged},
       {"index outside the map", colourMapped(1, 1, 24), {1, 2, 3, 0, 1}, TgaResult::Damaged},
       {"run index outside the map", colourMapped(9, 1, 24), {1, 2, 3, 0x81, 2}, TgaResult::Damaged},
-      {"huge size, tiny file", header(10, 32, 65535, 65535), {0xFF, 1, 2, 3, 4}, TgaResult::Damaged},
+      {"largest size, tiny file", header(10, 32, 8192, 8192), {0xFF, 1, 2, 3, 4}, TgaResult::Damaged},
   };
   for (const RejectCase& c : cases) {
     TgaImage image;
@@ -168,10 +168,29 @@ TEST(Tga, RejectsAHeaderCutShort) {
   }
 }
 
-TEST(Tga, AnEmptyPictureDecodesToNoPixels) {
-  TgaImage image;
-  EXPECT_EQ(decode(fixtures::tga(header(2, 24, 0, 5), {}), image), TgaResult::Ok);
-  EXPECT_TRUE(image.pixels.empty());
+// A picture with no pixels, or more than any texture takes, is refused by
+// its header before anything is allocated.
+TEST(Tga, PicturesOfNoPixelsOrAbsurdSizeAreRefused) {
+  struct Case {
+    unsigned width, height;
+    std::size_t body;
+    TgaResult result;
+    const char* text;
+  };
+  const Case cases[] = {
+      {0, 5, 0, TgaResult::NoPixels, "0 x 5 pixels"},
+      {0, 0, 0, TgaResult::NoPixels, "0 x 0 pixels"},
+      {8193, 1, 8193 * 3, TgaResult::TooLarge, "8193 x 1 pixels, too large"},
+      {65535, 65535, 4096, TgaResult::TooLarge, "65535 x 65535 pixels, too large"},
+      {8192, 1, 8192 * 3, TgaResult::Ok, "Ok"},
+  };
+  for (const Case& c : cases) {
+    TgaImage image;
+    const TgaResult result = decode(fixtures::tga(header(2, 24, c.width, c.height), Bytes(c.body, 9)), image);
+    EXPECT_EQ(result, c.result) << c.width << " x " << c.height;
+    EXPECT_EQ(tgaResultText(result, image), c.text);
+    EXPECT_EQ(image.pixels.size(), result == TgaResult::Ok ? c.body : 0u);
+  }
 }
 
 }  // namespace

@@ -192,10 +192,10 @@ TEST_F(ConfigDialogWin32, ShowsEveryControlOfTheTemplateWhereItBelongsAndAsTheRe
       {IDC_SHOW_TIME, "Button", "Show Time", 111, 51, 51, 9},
       {IDC_12_HOURS, "Button", "12 hrs", 126, 65, 35, 10},
       {IDC_24_HOURS, "Button", "24 hrs", 165, 65, 35, 10},
-      {IDC_BRIGHTNESS_LABEL, "Static", "Brightness (120%)", 12, 105, 57, 8},
+      {IDC_BRIGHTNESS_LABEL, "Static", "Brightness (120%)", 12, 105, 0, 8},  // widened to fit, below
       {IDC_BRIGHTNESS, "msctls_trackbar32", nullptr, 72, 105, 128, 12},
       {IDC_DEFAULT_GAMMA, "Button", "Use default gamma", 12, 119, 96, 10},
-      {IDC_VOLUME_LABEL, "Static", "Volume (60%)", 220, 105, 50, 8},
+      {IDC_VOLUME_LABEL, "Static", "Volume (60%)", 220, 105, 0, 8},
       {IDC_VOLUME, "msctls_trackbar32", nullptr, 273, 105, 113, 12},
       {IDC_ENABLE_MUSIC, "Button", "Enable Music", 220, 120, 62, 10},
       {IDC_ENABLE_SFX, "Button", "Enable SFX", 309, 120, 85, 10},
@@ -219,7 +219,9 @@ TEST_F(ConfigDialogWin32, ShowsEveryControlOfTheTemplateWhereItBelongsAndAsTheRe
     MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&place), 2);
     EXPECT_NEAR(place.left, across(c.x), 2.0);
     EXPECT_NEAR(place.top, down(c.y), 2.0);
-    EXPECT_NEAR(place.right - place.left, across(c.width), 2.0);
+    if (c.width > 0) {
+      EXPECT_NEAR(place.right - place.left, across(c.width), 2.0);
+    }
     if (c.height > 0) {
       EXPECT_NEAR(place.bottom - place.top, down(c.height), 2.0);
     }
@@ -259,6 +261,75 @@ TEST_F(ConfigDialogWin32, ShowsEveryControlOfTheTemplateWhereItBelongsAndAsTheRe
   click(dialog, IDC_USE_DESKTOP);
   EXPECT_FALSE(enabled(dialog, IDC_MODE_LIST));
 
+  click(dialog, IDCANCEL);
+  EXPECT_EQ(exitStatus(), 0);
+}
+
+// The width of `text` in the dialog's font, "MS Sans Serif" at 8 points,
+// made as the dialog manager makes it.
+LONG textWidth(const std::string& text) {
+  const HDC screen = GetDC(nullptr);
+  LOGFONTA font{};
+  font.lfHeight = -MulDiv(8, GetDeviceCaps(screen, LOGPIXELSY), 72);
+  font.lfCharSet = DEFAULT_CHARSET;
+  std::strcpy(font.lfFaceName, "MS Sans Serif");
+  const HFONT made = CreateFontIndirectA(&font);
+  const HGDIOBJ previous = SelectObject(screen, made);
+  SIZE extent{};
+  GetTextExtentPoint32A(screen, text.c_str(), static_cast<int>(text.size()), &extent);
+  SelectObject(screen, previous);
+  DeleteObject(made);
+  ReleaseDC(nullptr, screen);
+  return extent.cx;
+}
+
+RECT placeIn(HWND dialog, int id) {
+  RECT place{};
+  GetWindowRect(GetDlgItem(dialog, id), &place);
+  MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&place), 2);
+  return place;
+}
+
+// Every text a slider's label takes shows whole on one line, three digits
+// and the bracket included ("Brightness (100%)" is the default); the label
+// keeps its place and stops at its slider, which keeps its own.
+TEST_F(ConfigDialogWin32, SliderLabelsShowTheirWholeText) {
+  const HWND dialog = open();
+  ASSERT_NE(dialog, nullptr) << "no dialog: " << readText(output());
+  struct Case {
+    int slider, label;
+    int position;
+    const char* text;
+  };
+  const Case cases[] = {
+      {IDC_BRIGHTNESS, IDC_BRIGHTNESS_LABEL, 0, "Brightness (50%)"},
+      {IDC_BRIGHTNESS, IDC_BRIGHTNESS_LABEL, 50, "Brightness (100%)"},
+      {IDC_BRIGHTNESS, IDC_BRIGHTNESS_LABEL, 80, "Brightness (130%)"},
+      {IDC_BRIGHTNESS, IDC_BRIGHTNESS_LABEL, 100, "Brightness (150%)"},
+      {IDC_VOLUME, IDC_VOLUME_LABEL, 100, "Volume (100%)"},
+  };
+  const RECT brightnessLabel = placeIn(dialog, IDC_BRIGHTNESS_LABEL);
+  const RECT brightness = placeIn(dialog, IDC_BRIGHTNESS);
+  const RECT volume = placeIn(dialog, IDC_VOLUME);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    const HWND slider = GetDlgItem(dialog, c.slider);
+    SendMessageA(slider, TBM_SETPOS, TRUE, c.position);
+    SendMessageA(dialog, WM_HSCROLL, MAKEWPARAM(TB_THUMBTRACK, c.position), reinterpret_cast<LPARAM>(slider));
+    const HWND label = GetDlgItem(dialog, c.label);
+    ASSERT_EQ(windowText(label), c.text);
+    EXPECT_EQ(GetWindowLongA(label, GWL_STYLE) & SS_TYPEMASK, SS_LEFTNOWORDWRAP) << "one line, never wrapped";
+    const RECT place = placeIn(dialog, c.label);
+    EXPECT_GE(place.right - place.left, textWidth(c.text)) << "the whole text shows";
+    EXPECT_LE(place.right, placeIn(dialog, c.slider).left) << "the label stops at its slider";
+  }
+  const RECT after = placeIn(dialog, IDC_BRIGHTNESS_LABEL);
+  EXPECT_EQ(after.left, brightnessLabel.left);
+  EXPECT_EQ(after.top, brightnessLabel.top);
+  EXPECT_EQ(after.bottom, brightnessLabel.bottom);
+  const RECT brightnessAfter = placeIn(dialog, IDC_BRIGHTNESS), volumeAfter = placeIn(dialog, IDC_VOLUME);
+  EXPECT_TRUE(EqualRect(&brightnessAfter, &brightness)) << "the sliders stay where they were";
+  EXPECT_TRUE(EqualRect(&volumeAfter, &volume));
   click(dialog, IDCANCEL);
   EXPECT_EQ(exitStatus(), 0);
 }

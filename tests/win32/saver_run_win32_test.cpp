@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -116,6 +117,49 @@ TEST_F(SaverRunWin32, AWrongOptionFailsWithAMessage) {
 TEST_F(SaverRunWin32, AMissingArchiveFailsWithAMessage) {
   EXPECT_NE(run("--window --frames 3 --data \"" + path("nowhere") + "\""), 0);
   EXPECT_NE(text("stderr.txt").find("nowhere"), std::string::npos) << text("stderr.txt");
+}
+
+// A data folder that cannot be entered is named, in Windows' separators,
+// with where it came from: the --data option, the Path setting, or the
+// default beside the program when the registry has no Path.
+TEST_F(SaverRunWin32, AMissingDataFolderIsNamedWithWhereItCameFrom) {
+  const char* key = "Software\\Korvessa\\Veltrano";
+  const std::string location = "HKEY_CURRENT_USER\\Software\\Korvessa\\Veltrano";
+  // A copy of the program in a folder of its own, with no data beside it.
+  const std::string program = path("veltrano.scr");
+  ASSERT_TRUE(CopyFileA((win32test::programFolder() + "\\veltrano.scr").c_str(), program.c_str(), FALSE));
+  struct Case {
+    const char* label;
+    const char* pathSetting;  // nullptr: no Path value
+    std::string arguments;
+    std::string said;
+  };
+  const std::string nowhere = fs::path(path("nowhere")).make_preferred().string();
+  const Case cases[] = {
+      {"no Path value", nullptr, "",
+       "cannot open the data folder \"" + fs::path(folder_).make_preferred().string() +
+           "\\..\\share\\veltrano\" (the default, beside the program: "
+       "there is no Path setting in " + location + ")"},
+      {"a Path value", nowhere.c_str(), "",
+       "cannot open the data folder \"" + nowhere + "\" (the Path setting in " + location + ")"},
+      {"the --data option", nowhere.c_str(), "--data \"" + nowhere + "\" ",
+       "cannot open the data folder \"" + nowhere + "\" (given by --data)"},
+  };
+  for (const Case& c : cases) {
+    RegDeleteTreeA(HKEY_CURRENT_USER, key);
+    if (c.pathSetting) {
+      ASSERT_EQ(RegSetKeyValueA(HKEY_CURRENT_USER, key, "Path", REG_SZ, c.pathSetting,
+                                static_cast<DWORD>(std::strlen(c.pathSetting) + 1)),
+                ERROR_SUCCESS);
+    }
+    const int status = win32test::waitForExit(
+        win32test::startProgram(program, c.arguments + "--window --frames 3", path("stderr.txt")), 240000);
+    EXPECT_EQ(status, 1) << c.label;
+    std::string said = text("stderr.txt");
+    said.erase(std::remove(said.begin(), said.end(), '\r'), said.end());  // stderr is a text stream here
+    EXPECT_EQ(said, "veltrano: " + c.said + "\n") << c.label;
+  }
+  RegDeleteTreeA(HKEY_CURRENT_USER, key);
 }
 
 }  // namespace

@@ -1,12 +1,14 @@
 // The settings in Wine's registry, under HKCU\Software\Korvessa\Veltrano:
 // every setting a REG_DWORD, Path a REG_SZ that saving leaves alone; values
-// missing, of the wrong type or out of range load as their defaults.
+// missing or of the wrong type load as their defaults, out of range as their
+// defaults or, for the sliders' values, the nearest end of the range.
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "shell/settings.h"
 #include "shell/settings_store.h"
@@ -112,12 +114,72 @@ TEST_F(SettingsRegistry, MissingWrongTypeAndOutOfRangeValuesTakeTheirDefaults) {
   EXPECT_EQ(s.ShowFPS, 1);
   EXPECT_STREQ(s.Path, defaults.Path);
 
-  // Out of range by sign: a DWORD above 2^31 is a negative number.
-  putNumber("Volume", 0xFFFFFFFFu);
-  putNumber("Gamma", 101);
+}
+
+// Values as a user or a tool may have written them with regedit, and what
+// that user expects: names in any case, out-of-range slider values at the
+// end of their range, a Path of any length and one with %VARIABLES%.
+TEST_F(SettingsRegistry, ValuesLoadAsTheUserWroteThem) {
+  std::string problem;
   ASSERT_TRUE(loadSettings(problem)) << problem;
-  EXPECT_EQ(settings().Volume, defaults.Volume);
-  EXPECT_EQ(settings().Gamma, defaults.Gamma);
+  const Settings defaults = settings();
+  static const std::string longPath = "C:\\" + std::string(1500, 'p');
+  struct Value {
+    const char* name;
+    DWORD type;
+    std::string text;  // REG_SZ and REG_EXPAND_SZ
+    DWORD number;      // REG_DWORD
+  };
+  struct Case {
+    const char* label;
+    std::vector<Value> values;
+    void (*expect)(Settings&);
+  };
+  const Case cases[] = {
+      {"names in another case",
+       {{"showclock", REG_DWORD, "", 0}, {"VOLUME", REG_DWORD, "", 30}, {"path", REG_SZ, "C:\\v", 0}},
+       [](Settings& s) { s.ShowClock = 0, s.Volume = 30, std::strcpy(s.Path, "C:\\v"); }},
+      {"out of range",
+       {{"DefGamma", REG_DWORD, "", 0}, {"Volume", REG_DWORD, "", 150}, {"Gamma", REG_DWORD, "", 0xFFFFFFFFu},
+        {"Width", REG_DWORD, "", 0}, {"Depth", REG_DWORD, "", 99}, {"ShowFPS", REG_DWORD, "", 0x80000000u}},
+       [](Settings& s) { s.DefGamma = 0, s.Volume = 100, s.Gamma = 0, s.ShowFPS = 1; }},
+      {"a very long Path", {{"Path", REG_SZ, longPath, 0}}, [](Settings& s) { std::strcpy(s.Path, longPath.c_str()); }},
+      {"a Path with a variable", {{"Path", REG_EXPAND_SZ, "%VELTRANO_TEST_DRIVE%\\Veltrano", 0}},
+       [](Settings& s) { std::strcpy(s.Path, "Q:\\Veltrano"); }},
+      {"an empty Path", {{"Path", REG_SZ, "", 0}, {"ShowFPS", REG_DWORD, "", 1}}, [](Settings& s) { s.ShowFPS = 1; }},
+  };
+  SetEnvironmentVariableA("VELTRANO_TEST_DRIVE", "Q:");
+  for (const Case& c : cases) {
+    RegDeleteTreeA(HKEY_CURRENT_USER, kKey);
+    for (const Value& v : c.values) {
+      if (v.type == REG_DWORD) {
+        putNumber(v.name, v.number);
+      } else {
+        put(v.name, v.type, v.text.c_str(), static_cast<DWORD>(v.text.size() + 1));
+      }
+    }
+    Settings expected = defaults;
+    c.expect(expected);
+    ASSERT_TRUE(loadSettings(problem)) << c.label << ": " << problem;
+    const Settings& s = settings();
+    EXPECT_EQ(s.ShowClock, expected.ShowClock) << c.label;
+    EXPECT_EQ(s.ShowFPS, expected.ShowFPS) << c.label;
+    EXPECT_EQ(s.DefGamma, expected.DefGamma) << c.label;
+    EXPECT_EQ(s.Volume, expected.Volume) << c.label;
+    EXPECT_EQ(s.Gamma, expected.Gamma) << c.label;
+    EXPECT_EQ(s.Width, expected.Width) << c.label;
+    EXPECT_EQ(s.Depth, expected.Depth) << c.label;
+    EXPECT_STREQ(s.Path, expected.Path) << c.label;
+  }
+  SetEnvironmentVariableA("VELTRANO_TEST_DRIVE", nullptr);
+
+  // A Path too long to name any folder is refused with a message.
+  RegDeleteTreeA(HKEY_CURRENT_USER, kKey);
+  putText("Path", ("C:\\" + std::string(5000, 'p')).c_str());
+  EXPECT_FALSE(loadSettings(problem));
+  EXPECT_EQ(problem, "the Path setting in HKEY_CURRENT_USER\\Software\\Korvessa\\Veltrano is 5003 characters long, "
+                     "longer than any folder name can be");
+  EXPECT_STREQ(settings().Path, defaults.Path);
 }
 
 }  // namespace
