@@ -3,6 +3,7 @@
 
 #include "content/line_scan.h"
 #include "data/data_file.h"
+#include "data/load_stop.h"
 #include "gfx/render_state.h"
 
 namespace content {
@@ -90,6 +91,7 @@ void CompositionScript::load(const std::string& name, MeshCache& cache) {
     groups.emplace_back();
     RenderGroup& group = groups.back();
     for (const GroupLine& line : description.lines) {
+      if (data::loadStopRequested()) return;
       switch (line.kind) {
         case GroupLine::Kind::Technique:
           group.technique.load(line.name);
@@ -104,7 +106,10 @@ void CompositionScript::load(const std::string& name, MeshCache& cache) {
           const long members = static_cast<long>(data::archiveMemberCount());
           const int count = line.count < members ? line.count : static_cast<int>(members);
           group.meshes.reserve(count);
-          for (const std::string& mesh : collectNames(line.name, count)) group.meshes.add(mesh, cache);
+          for (const std::string& mesh : collectNames(line.name, count)) {
+            if (data::loadStopRequested()) return;
+            group.meshes.add(mesh, cache);
+          }
           break;
         }
       }

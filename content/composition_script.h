@@ -12,7 +12,8 @@
 //
 // A group still open when the data ends is dropped. Reading is separate from
 // loading (which needs GL), so scripts can be read without a context. Each
-// mesh is read and compiled once, however many groups name it.
+// mesh is read and compiled once, however many groups name it; a load stops
+// part-way when data::loadStopRequested() says so.
 #pragma once
 
 #include <cstddef>
