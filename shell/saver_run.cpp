@@ -184,9 +184,9 @@ bool handleMessages(SaverRun& run) {
 // stop check; `stopped` then says so and the scene is not started.
 bool loadTheScene(SaverRun& run, bool& stopped, std::string& problem) {
   showSaverWindows(run.app, g_mainWindow);
-  data::setLoadStopCheck([&run] { return !handleMessages(run); });
   stopped = false;
   if (!contentArchiveAvailable(problem)) return false;
+  data::setLoadStopCheck([&run] { return !handleMessages(run); });
   int width = 0, height = 0;
   platform::drawableSize(g_mainWindow, width, height);
   std::int64_t stepStart = platform::performanceCounter();
