@@ -9,6 +9,7 @@
 #include "maths/interpolation.h"
 #include "maths/random.h"
 #include "data/data_file.h"
+#include "data/load_stop.h"
 
 namespace anim {
 namespace {
@@ -26,6 +27,7 @@ CameraDirector& cameraDirector() {
 
 void CameraDirector::loadScenes() {
   for (int i = 0; i < kSceneCount; ++i) {
+    if (data::loadStopRequested()) return;
     char name[32];
     std::snprintf(name, sizeof name, "scene%d.txt", i);
     data::DataFile file;

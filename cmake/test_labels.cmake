@@ -8,13 +8,13 @@ set(VELTRANO_GL_SUITES
   AnimGl AnimGlRace CarMeshes CompositionScriptGl MeshGl TechniqueGl TextureGl
   ExtensionLoader ExtensionLoaderOnTheDriver RenderState SceneState SdlPlatform
   CarDrawing CompiledMeshGl Landscape LoadingScreen SunFlareDrawing TextOverlay Transition
-  ConfigDialogGtk DamagedContent Preview SaverRun)
+  ConfigDialogGtk DamagedContent EndEvents Preview SaverRun)
 set(VELTRANO_REFERENCE_SUITES RarReference WorldContentReference)
 set(VELTRANO_INSTALL_SUITES DebPackage Installed XscreensaverForm XscreensaverHack)
 # GL tests that use what all clients of the X server share, so ctest runs
 # them alone:
 #   - the input focus and the grabs, which a window of a test running beside
-#     them could take away;
+#     them could take away, and keys and clicks sent to the whole display;
 #   - a window's pixels read back from the screen once, which such a window
 #     could cover;
 #   - message boxes found by their title ("ERROR"), which a test beside them
@@ -23,6 +23,7 @@ set(VELTRANO_SERIAL_TESTS
   SdlPlatform.TheSaverWindowGrabsKeyboardAndPointer
   SdlPlatform.ACoverWindowIsBlackAgainWhenUncovered
   SaverRun.AMessageBoxEndsWithItsProgram
+  EndEvents.EachEndEventEndsEverySaverSoon
   Preview.ReportsAParentThatIsNoWindow)
 
 # A Google Test filter matching every test of the given suites.

@@ -3,6 +3,7 @@
 
 #include "content/line_scan.h"
 #include "data/data_file.h"
+#include "data/load_stop.h"
 #include "gfx/render_state.h"
 
 namespace content {
@@ -66,6 +67,8 @@ void MeshList::add(const std::string& name) {
   meshes.back().load(name);
 }
 
+void MeshList::add(const std::string& name, MeshCache& cache) { meshes.push_back(cache.mesh(name)); }
+
 void MeshList::reserve(int n) {
   if (n > 0) meshes.reserve(meshes.size() + static_cast<std::size_t>(n));
 }
@@ -75,6 +78,11 @@ void MeshList::draw() const {
 }
 
 void CompositionScript::load(const std::string& name) {
+  MeshCache cache;
+  load(name, cache);
+}
+
+void CompositionScript::load(const std::string& name, MeshCache& cache) {
   data::DataFile file;
   file.open(name);
   const std::vector<GroupDescription> descriptions = readCompositionScript(file);
@@ -83,12 +91,13 @@ void CompositionScript::load(const std::string& name) {
     groups.emplace_back();
     RenderGroup& group = groups.back();
     for (const GroupLine& line : description.lines) {
+      if (data::loadStopRequested()) return;
       switch (line.kind) {
         case GroupLine::Kind::Technique:
           group.technique.load(line.name);
           break;
         case GroupLine::Kind::Mesh:
-          group.meshes.add(line.name);
+          group.meshes.add(line.name, cache);
           break;
         case GroupLine::Kind::Collect: {
           // The archive cannot hold more meshes than it has members: a
@@ -97,7 +106,10 @@ void CompositionScript::load(const std::string& name) {
           const long members = static_cast<long>(data::archiveMemberCount());
           const int count = line.count < members ? line.count : static_cast<int>(members);
           group.meshes.reserve(count);
-          for (const std::string& mesh : collectNames(line.name, count)) group.meshes.add(mesh);
+          for (const std::string& mesh : collectNames(line.name, count)) {
+            if (data::loadStopRequested()) return;
+            group.meshes.add(mesh, cache);
+          }
           break;
         }
       }

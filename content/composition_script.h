@@ -11,7 +11,9 @@
 //   end               ends the script
 //
 // A group still open when the data ends is dropped. Reading is separate from
-// loading (which needs GL), so scripts can be read without a context.
+// loading (which needs GL), so scripts can be read without a context. Each
+// mesh is read and compiled once, however many groups name it; a load stops
+// part-way when data::loadStopRequested() says so.
 #pragma once
 
 #include <cstddef>
@@ -19,6 +21,7 @@
 #include <vector>
 
 #include "content/mesh.h"
+#include "content/mesh_cache.h"
 #include "content/technique.h"
 
 namespace data {
@@ -33,6 +36,9 @@ class MeshList {
 
   // Loads meshes\NAME.dat and appends it.
   void add(const std::string& name);
+  // Appends meshes\NAME.dat from `cache`, loading it only when the cache
+  // does not hold it yet.
+  void add(const std::string& name, MeshCache& cache);
   // Makes room for n meshes (n ≤ 0: nothing).
   void reserve(int n);
   // Calls each mesh's display list, in order, when its box is in the view frustum.
@@ -58,6 +64,9 @@ class CompositionScript {
   // Reads the member and loads every group's techniques, textures and
   // meshes. A missing member yields no groups.
   void load(const std::string& name);
+  // The same, taking meshes from `cache` (shared by the scripts of a scene,
+  // so a mesh both scripts name is compiled once).
+  void load(const std::string& name, MeshCache& cache);
   // For each group in order: apply its technique, then draw its meshes.
   void draw() const;
   // True when every group draws opaque, depth-tested surfaces that write

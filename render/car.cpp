@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "data/data_file.h"
+#include "data/load_stop.h"
 #include "render/car_description.h"
 #include "render/car_drawing.h"
 
@@ -61,7 +62,10 @@ void loadCars() {
   CarArray& all = cars();
   anim::RaceCarList& race = anim::raceCars();
   for (int k = 0; k < anim::kCarCount; ++k) race[k] = &all[k];
-  for (int k = 0; k < anim::kCarCount; ++k) all[k].load(kCarDescriptionFiles[k % 6]);
+  for (int k = 0; k < anim::kCarCount; ++k) {
+    if (data::loadStopRequested()) return;
+    all[k].load(kCarDescriptionFiles[k % 6]);
+  }
 }
 
 }  // namespace render

@@ -14,8 +14,9 @@ content::CompositionScript& sceneryComposition() {
 }
 
 void loadCompositions() {
-  sceneryComposition().load("test.txt");
-  landscapeComposition().load("land.txt");
+  content::MeshCache meshes;  // a mesh both scripts name is compiled once
+  sceneryComposition().load("test.txt", meshes);
+  landscapeComposition().load("land.txt", meshes);
 }
 
 void drawLandscape() { landscapeComposition().draw(); }

@@ -7,7 +7,7 @@ cd "$(dirname "$0")/.."
 
 packages=(
   build-essential cmake pkg-config git dpkg-dev binutils
-  libsdl2-dev libx11-dev libxrandr-dev libgl1-mesa-dev libglu1-mesa-dev libgl1-mesa-dri
+  libsdl2-dev libx11-dev libxi-dev libxrandr-dev libxtst-dev libgl1-mesa-dev libglu1-mesa-dev libgl1-mesa-dri
   libegl1 libegl-mesa0
   libjpeg62-turbo-dev libpng-dev zlib1g-dev
   libopenal-dev libopenal1 libvorbis-dev

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "maths/random.h"
+#include "data/load_stop.h"
 #include "gfx/gamma.h"
 #include "gfx/pass_timer.h"
 #include "gfx/scene_state.h"
@@ -163,12 +164,31 @@ bool makeWindowsAndContext(SaverRun& run, std::string& problem) {
   return true;
 }
 
+// Handles the messages waiting: the input rules of the saver's window, or
+// in a host's window the host's end. False once the run is to end.
+bool handleMessages(SaverRun& run) {
+  platform::Message message;
+  while (platform::pollMessage(message)) {
+    if (message.type == platform::MessageType::Quit) return false;
+    if (run.embedded()) {
+      if (message.type == platform::MessageType::Close) platform::postQuit();  // the host ends us
+    } else {
+      handleSaverMessage(message, g_client, run.mouse);
+    }
+  }
+  return true;
+}
+
 // Shows the windows and, while the scene loads, the loading screen; then
 // starts the scene: the race cycle, the snapshot texture, the sounds, the
-// first shot and the volume.
-bool loadTheScene(SaverRun& run, std::string& problem) {
+// first shot and the volume. What ends a run ends its load too, within a
+// fraction of a second: the loaders poll the messages through the load's
+// stop check; `stopped` then says so and the scene is not started.
+bool loadTheScene(SaverRun& run, bool& stopped, std::string& problem) {
   showSaverWindows(run.app, g_mainWindow);
+  stopped = false;
   if (!contentArchiveAvailable(problem)) return false;
+  data::setLoadStopCheck([&run] { return !handleMessages(run); });
   int width = 0, height = 0;
   platform::drawableSize(g_mainWindow, width, height);
   std::int64_t stepStart = platform::performanceCounter();
@@ -181,7 +201,11 @@ bool loadTheScene(SaverRun& run, std::string& problem) {
     run.bench.reserveFrames(run.options.frames > 0 ? static_cast<std::size_t>(run.options.frames) : 100000);
     run.bench.setAllocationsCounted(heapAllocationsCounted());
   }
-  if (!loadScene(g_mainWindow, run.output.wantsBench() ? &run.bench : nullptr, problem)) return false;
+  const bool loaded = loadScene(g_mainWindow, run.output.wantsBench() ? &run.bench : nullptr, problem);
+  stopped = data::loadStopRequested();
+  data::setLoadStopCheck({});
+  if (stopped) return true;
+  if (!loaded) return false;
   stepStart = platform::performanceCounter();
   startScene();
   run.bench.startStep("start scene", secondsSince(stepStart));
@@ -237,18 +261,7 @@ bool runFrame(SaverRun& run, long& frames) {
 // messages are handled before the next frame.
 void runFrames(SaverRun& run) {
   long frames = 0;
-  for (bool running = true; running;) {
-    platform::Message message;
-    if (!platform::pollMessage(message)) {
-      running = runFrame(run, frames);
-    } else if (message.type == platform::MessageType::Quit) {
-      running = false;
-    } else if (run.embedded()) {
-      if (message.type == platform::MessageType::Close) platform::postQuit();  // the host ends us
-    } else {
-      handleSaverMessage(message, g_client, run.mouse);
-    }
-  }
+  for (bool running = true; running;) running = handleMessages(run) && runFrame(run, frames);
 }
 
 // The trace closed and the bench written.
@@ -303,9 +316,19 @@ int runSaver(SaverApp& app, const LinuxOptions& options) {
   prepareDisplay(run);
   if (!makeWindowsAndContext(run, problem)) return endInFailure(run, problem);
   run.bench.startStep("windows and context", secondsSince(run.startCount));
-  if (!loadTheScene(run, problem)) return endInFailure(run, problem);
-  runFrames(run);
-  finishRecords(run);
+  bool stopped = false;
+  if (!loadTheScene(run, stopped, problem)) return endInFailure(run, problem);
+  if (stopped) {
+    // Ended while loading: no frame was drawn, so there is no bench or
+    // picture to write (their files are removed); the trace is closed.
+    if (!run.output.finishTrace(problem)) {
+      std::fprintf(stderr, "veltrano: %s\n", problem.c_str());
+      run.recorded = false;
+    }
+  } else {
+    runFrames(run);
+    finishRecords(run);
+  }
   restoreEverything(run);
   return run.recorded ? 0 : 1;
 }

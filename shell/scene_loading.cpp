@@ -13,6 +13,7 @@
 #include "audio/saver_audio.h"
 #include "data/data_file.h"
 #include "data/load_problems.h"
+#include "data/load_stop.h"
 #include "gfx/gl_extensions.h"
 #include "platform/platform.h"
 #include "render/car.h"
@@ -30,9 +31,11 @@
 namespace shell {
 namespace {
 
-// Runs one loading step, timing it into the bench record when there is one.
+// Runs one loading step, timing it into the bench record when there is one;
+// once the load is stopped, the steps left are skipped.
 template <typename Step>
 void timed(BenchRecord* bench, const char* name, Step step) {
+  if (data::loadStopRequested()) return;
   const std::int64_t start = platform::performanceCounter();
   step();
   if (bench) {
@@ -102,7 +105,8 @@ bool loadScene(platform::Window mainWindow, BenchRecord* bench, std::string& pro
   timed(bench, "cars", [] { render::loadCars(); });
   timed(bench, "race", [] { anim::resetRace(); });
   timed(bench, "camera scenes", [] { anim::cameraDirector().loadScenes(); });
-  return loadingSucceeded(problem);
+  // A stopped load is no failure: what it did not read is not missing.
+  return loadingSucceeded(problem) || data::loadStopped();
 }
 
 void releaseScene() { audio::stopSaverAudio(); }

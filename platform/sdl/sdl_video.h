@@ -47,4 +47,13 @@ void forgetHostWindow(SDL_Window* window);
 void noteWindowSystemEvent(const SDL_Event& event);
 bool hostWindowGone();
 
+// Keys for a full-screen saver's window that lost the keyboard focus or its
+// grab to another client (platform/x11/raw_keyboard_x11.cpp): from the
+// window's showing to its end, every key press on the display is read as
+// well, whoever has the focus. takeRawKeyPress gives the next as a KeyDown
+// or SystemKeyDown message of the window; false when none is waiting.
+void watchKeyboard(SDL_Window* window);
+void forgetKeyboard(SDL_Window* window);
+bool takeRawKeyPress(Message& message);
+
 }  // namespace platform::sdl

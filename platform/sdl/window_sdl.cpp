@@ -218,13 +218,19 @@ void showWindow(Window window, bool focus) {
   }
   if (focus) SDL_RaiseWindow(w);
   // Once shown: a key or a click then ends the saver whatever the window
-  // manager's focus rules say.
-  if (SDL_GetWindowData(w, "veltrano.grab")) SDL_SetWindowGrab(w, SDL_TRUE);
+  // manager's focus rules say. Another client may take the focus and the
+  // grab away and never give them back; keys are then read from the server
+  // directly.
+  if (SDL_GetWindowData(w, "veltrano.grab")) {
+    SDL_SetWindowGrab(w, SDL_TRUE);
+    sdl::watchKeyboard(w);
+  }
 }
 
 void destroyWindow(Window window) {
   if (SDL_Window* w = sdl::fromHandle(window)) {
     if (SDL_GetWindowGrab(w)) SDL_SetWindowGrab(w, SDL_FALSE);
+    sdl::forgetKeyboard(w);
     if (SDL_GetWindowFlags(w) & SDL_WINDOW_FULLSCREEN) SDL_SetWindowFullscreen(w, 0);
     sdl::forgetHostWindow(w);
     SDL_DestroyWindow(w);
@@ -246,6 +252,7 @@ bool pollMessage(Message& message) {
     message.type = MessageType::Close;
     return true;
   }
+  if (sdl::takeRawKeyPress(message)) return true;
   SDL_Event event;
   while (SDL_WasInit(SDL_INIT_EVENTS) && SDL_PollEvent(&event)) {
     message = Message();

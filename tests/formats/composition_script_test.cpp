@@ -124,6 +124,59 @@ TEST(CompositionScriptGl, LoadsAndDrawsEveryGroupWithItsTechnique) {
   testsupport::resetGlState();
 }
 
+// A mesh named again, in the same script or the other one, is the one
+// already compiled: the same display list, drawn wherever it is named.
+TEST(CompositionScriptGl, AMeshNamedAgainIsCompiledOnceAndDrawnEachTime) {
+  ASSERT_NE(testsupport::glTestWindow(), 0u);
+  gfx::loadExtensions();
+  fixtures::TestArchive archive(
+      "script_shared_meshes",
+      {{"land.txt", fixtures::text("L\nrender\n{\nmesh left 0\ncollect strip 2\n}\n"
+                                   "render\n{\ncollect strip 2\nmesh left 0\nmesh left 0\n}\nend\n")},
+       {"test.txt", fixtures::text("T\nrender\n{\nmesh left 0\n}\nend\n")},
+       {"meshes\\left.dat", quad(-1, 0)},
+       {"meshes\\strip01.dat", quad(0, 0.5f)},
+       {"meshes\\strip02.dat", quad(0.5f, 1)}});
+  MeshCache cache;
+  CompositionScript scenery;
+  CompositionScript landscape;
+  scenery.load("test.txt", cache);
+  landscape.load("land.txt", cache);
+  EXPECT_EQ(cache.size(), 3u);
+  ASSERT_EQ(landscape.groups.size(), 2u);
+  const std::vector<Mesh>& first = landscape.groups[0].meshes.meshes;
+  const std::vector<Mesh>& second = landscape.groups[1].meshes.meshes;
+  ASSERT_EQ(first.size(), 3u);
+  ASSERT_EQ(second.size(), 4u);
+  const std::uint32_t left = scenery.groups.at(0).meshes.meshes.at(0).displayList;
+  EXPECT_NE(left, 0u);
+  EXPECT_TRUE(glIsList(left));
+  EXPECT_EQ(first[0].displayList, left);
+  EXPECT_EQ(second[2].displayList, left);
+  EXPECT_EQ(second[3].displayList, left);
+  EXPECT_EQ(second[0].displayList, first[1].displayList);  // strip01
+  EXPECT_EQ(second[1].displayList, first[2].displayList);  // strip02
+  EXPECT_NE(first[1].displayList, first[2].displayList);
+  EXPECT_EQ(second[3].center.x, -0.5f);  // each copy keeps its box for culling
+
+  // Every reference draws: the left half from the scenery, the right half
+  // from the landscape's second group alone.
+  const maths::Matrix4 identity = maths::identityMatrix();
+  maths::viewFrustum().extractPlanes(identity, identity);
+  glClearColor(0, 0, 0, 1);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  glColor3f(1, 1, 1);
+  scenery.draw();
+  CompositionScript secondGroup;
+  secondGroup.groups.push_back(landscape.groups[1]);
+  secondGroup.draw();
+  const int n = testsupport::kGlTestSize;
+  EXPECT_EQ(testsupport::readPixels(n / 4, n / 2, 1, 1)[0], 255);
+  EXPECT_EQ(testsupport::readPixels(n * 5 / 8, n / 2, 1, 1)[0], 255);
+  EXPECT_EQ(testsupport::readPixels(n * 7 / 8, n / 2, 1, 1)[0], 255);
+  testsupport::resetGlState();
+}
+
 TEST(CompositionScriptGl, MissingScriptYieldsNoGroups) {
   ASSERT_NE(testsupport::glTestWindow(), 0u);
   fixtures::TestArchive archive("script_missing", {{"test.txt", fixtures::text("t\nrender\n{\n}\nend\n")}});
