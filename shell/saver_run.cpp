@@ -16,6 +16,7 @@
 #include "platform/platform.h"
 #include "shell/allocation_count.h"
 #include "shell/frame_clock.h"
+#include "shell/frame_pacer.h"
 #include "shell/run_record.h"
 #include "shell/saver_input.h"
 #include "shell/frame.h"
@@ -235,10 +236,12 @@ bool runFrame(SaverRun& run, long& frames) {
 // messages are handled before the next frame.
 void runFrames(SaverRun& run) {
   long frames = 0;
+  FramePacer pacer(run.options.maxFps);
   for (bool running = true; running;) {
     platform::Message message;
     if (!platform::pollMessage(message)) {
       running = runFrame(run, frames);
+      if (running) pacer.waitForNextFrame();
     } else if (message.type == platform::MessageType::Quit) {
       running = false;
     } else if (run.embedded()) {

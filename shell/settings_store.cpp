@@ -122,6 +122,8 @@ bool loadSettings(std::string& problem) {
   return usable;
 }
 
+void loadDefaultSettings() { settings() = defaults(); }
+
 void loadSettings() {
   std::string ignored;
   loadSettings(ignored);
