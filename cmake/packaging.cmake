@@ -1,6 +1,7 @@
-# Desktop integration and the Debian package: the xscreensaver hack and its
-# settings form, the manual page, the icon, and the CPack settings for
-# `cpack -G DEB`. Included at the end of the top-level CMakeLists.txt, after
+# Desktop integration: the xscreensaver hack and its settings form, the MATE
+# screen saver theme, the desktop entry of the settings dialog and its
+# AppStream metainfo (with a screenshot the saver renders), the manual pages
+# and the icon. Included at the end of the top-level CMakeLists.txt, after
 # the install rules of the program, its tool and its data.
 
 # The icon, drawn at build time into the build tree in the hicolor layout.
@@ -34,6 +35,39 @@ file(CREATE_LINK ${VELTRANO_HACK_TARGET} ${VELTRANO_HACK_LINK} SYMBOLIC)
 install(FILES ${VELTRANO_HACK_LINK} DESTINATION ${CMAKE_INSTALL_LIBEXECDIR}/xscreensaver RENAME veltrano)
 install(FILES packaging/veltrano.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/xscreensaver/config)
 install(FILES packaging/veltrano.6 DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
+install(FILES packaging/veltrano-rar.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+
+# The settings dialog in the desktop's menus and software centres.
+set(VELTRANO_WEB_ADDRESS "https://veltrano.example.org/")  # as in shell/project_info.h
+set(VELTRANO_SCREENSHOT_WIDTH 960)
+set(VELTRANO_SCREENSHOT_HEIGHT 540)
+set(VELTRANO_METAINFO ${CMAKE_BINARY_DIR}/packaging/org.example.veltrano.Veltrano.metainfo.xml)
+configure_file(packaging/org.example.veltrano.Veltrano.metainfo.xml.in ${VELTRANO_METAINFO} @ONLY)
+install(FILES packaging/veltrano.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES ${VELTRANO_METAINFO} DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+
+# MATE's screen saver runs the themes it finds in applications/screensavers;
+# it starts only programs in the xscreensaver hack folder, so the theme
+# names the hack by its full path.
+set(VELTRANO_HACK_PATH ${CMAKE_INSTALL_FULL_LIBEXECDIR}/xscreensaver/veltrano)
+set(VELTRANO_MATE_THEME ${CMAKE_BINARY_DIR}/packaging/mate-screensaver-theme.desktop)
+configure_file(packaging/mate-screensaver-theme.desktop.in ${VELTRANO_MATE_THEME} @ONLY)
+install(FILES ${VELTRANO_MATE_THEME} DESTINATION ${CMAKE_INSTALL_DATADIR}/applications/screensavers
+        RENAME veltrano.desktop)
+
+# The metainfo's screenshot, rendered by the saver like the dialog's picture
+# (cmake/pictures.cmake), to be published at the address the metainfo gives.
+if(TARGET content_archive)
+  set(VELTRANO_SCREENSHOT ${CMAKE_BINARY_DIR}/packaging/screenshot.png)
+  add_custom_command(
+    OUTPUT ${VELTRANO_SCREENSHOT}
+    COMMAND ${picture_run} --window=${VELTRANO_SCREENSHOT_WIDTH}x${VELTRANO_SCREENSHOT_HEIGHT}
+            --screenshot ${VELTRANO_SCREENSHOT}
+    DEPENDS veltrano ${VELTRANO_DATA_DIR}/data.rar
+    COMMENT "Rendering the screenshot of the metainfo")
+  add_custom_target(screenshot ALL DEPENDS ${VELTRANO_SCREENSHOT})
+  add_dependencies(screenshot content_archive)
+endif()
 
 # The install and package tests install from this build tree: the test
 # binary brings the installed files up to date and knows the tools.
@@ -42,32 +76,15 @@ if(TARGET veltrano_tests)
   if(TARGET content_archive)
     add_dependencies(veltrano_tests content_archive)
   endif()
-  target_compile_definitions(veltrano_tests PRIVATE
-    VELTRANO_CMAKE_COMMAND="${CMAKE_COMMAND}" VELTRANO_CPACK_COMMAND="${CMAKE_CPACK_COMMAND}")
+  target_compile_definitions(veltrano_tests PRIVATE VELTRANO_CMAKE_COMMAND="${CMAKE_COMMAND}")
+  # The real screen saver daemons, as root (it puts the hack where they
+  # look), each on an X server of its own.
+  foreach(daemon mate xscreensaver)
+    add_test(NAME ScreensaverDaemons.${daemon}
+             COMMAND bash ${CMAKE_SOURCE_DIR}/tests/install/screensaver_daemons.sh ${daemon} ${CMAKE_BINARY_DIR})
+    set_tests_properties(ScreensaverDaemons.${daemon} PROPERTIES LABELS install SKIP_RETURN_CODE 77 TIMEOUT 240)
+  endforeach()
 endif()
 
-# The Debian package: everything above under /usr, the Depends line worked
-# out by dpkg-shlibdeps from the libraries the binaries link, plus the sound
-# library the program loads when it starts. No maintainer
-# scripts: installing it adds nothing to anyone's xscreensaver list.
-set(VELTRANO_PACKAGE_MAINTAINER "Veltrano developers <veltrano@korvessa.invalid>"
-  CACHE STRING "The Maintainer field of the Debian package")
-set(CPACK_PACKAGE_NAME veltrano)
-set(CPACK_PACKAGE_VENDOR Korvessa)
-set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "real-time 3D motor-race screen saver")
-set(CPACK_PACKAGE_DESCRIPTION
-  "Eighteen cars race on four racing lines over a landscape, under a sky with the sun and its lens flare, filmed by a camera director in scripted and free shots, each engine heard where its car is. Runs as an xscreensaver hack (enable it in xscreensaver's settings), full screen, or in a window.")
-set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
-set(CPACK_STRIP_FILES ON)
-set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-set(CPACK_DEBIAN_PACKAGE_MAINTAINER ${VELTRANO_PACKAGE_MAINTAINER})
-set(CPACK_DEBIAN_PACKAGE_SECTION x11)
-set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# Loaded at run time for the sound, so dpkg-shlibdeps cannot see it.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS libopenal1)
-set(CPACK_DEBIAN_PACKAGE_SUGGESTS xscreensaver)
-set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
-set(CPACK_GENERATOR DEB)
-include(CPack)
+# The Debian packages are built the Debian way, from debian/ with
+# dpkg-buildpackage; see the README.

@@ -10,7 +10,7 @@ set(VELTRANO_GL_SUITES
   CarDrawing CompiledMeshGl Landscape LoadingScreen SunFlareDrawing TextOverlay Transition
   ConfigDialogGtk DamagedContent EndEvents Preview SaverRun)
 set(VELTRANO_REFERENCE_SUITES RarReference WorldContentReference)
-set(VELTRANO_INSTALL_SUITES DebPackage Installed XscreensaverForm XscreensaverHack)
+set(VELTRANO_INSTALL_SUITES DebPackage Installed XscreensaverForm XscreensaverHack XscreensaverFormRuns)
 # GL tests that use what all clients of the X server share, so ctest runs
 # them alone:
 #   - the input focus and the grabs, which a window of a test running beside

@@ -68,6 +68,7 @@ void setAlphaTest(bool on) {
 void blendAdditive() { glBlendFunc(GL_SRC_ALPHA, GL_ONE); }
 void blendAlpha() { glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA); }
 void blendMultiplicative() { glBlendFunc(GL_DST_COLOR, GL_ZERO); }
+void blendDarken() { glBlendFunc(GL_ZERO, GL_ONE_MINUS_SRC_COLOR); }
 void depthFunctionLess() { glDepthFunc(GL_LESS); }
 void depthFunctionLessEqual() { glDepthFunc(GL_LEQUAL); }
 

@@ -31,6 +31,7 @@ void setAlphaTest(bool on);    // GL_ALPHA_TEST; when on, passes alpha > 0.4
 void blendAdditive();          // (GL_SRC_ALPHA, GL_ONE)
 void blendAlpha();             // (GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA)
 void blendMultiplicative();    // (GL_DST_COLOR, GL_ZERO)
+void blendDarken();            // (GL_ZERO, GL_ONE_MINUS_SRC_COLOR): darker where the source is bright
 void depthFunctionLess();      // GL_LESS: a first pass
 void depthFunctionLessEqual(); // GL_LEQUAL: later passes over the same depth
 // Pulls filled polygons a few depth steps toward the eye (polygon offset),

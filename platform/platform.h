@@ -308,7 +308,8 @@ bool claimDisplaySound();
 
 // --------------------------------------------------------------- web pages
 
-// Opens `address` in the user's web browser; false when it cannot.
+// Opens `address` in the user's web browser, without waiting for it; false
+// when no browser can be started at all (on Linux: no xdg-open to start).
 bool openWebAddress(const std::string& address);
 
 }  // namespace platform

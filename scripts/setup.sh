@@ -17,6 +17,10 @@ packages=(
   sway swayidle grim wtype xwayland
   ccache
   unar
+  # The Debian packages and what the desktop sees of them (the install
+  # tests), and the screen saver daemons they run the saver under.
+  debhelper lintian libjpeg-dev desktop-file-utils appstream
+  xscreensaver xscreensaver-gl mate-screensaver dbus x11-apps
 )
 # Node.js runs the reference decoder of the archive tests; a machine may
 # already have it from elsewhere, with npm bundled.

@@ -9,6 +9,7 @@ namespace shell {
 // Title of the box that says OK could not save the settings; the dialog
 // then stays open.
 inline constexpr char kSaveFailureTitle[] = "The settings could not be saved";
+inline constexpr char kVisitFailureTitle[] = "The web page could not be opened";
 
 // Shows the dialog modally on the process-wide settings and returns when it
 // closes: 0 after OK or Cancel, 1 when the dialog cannot be shown.

@@ -40,11 +40,15 @@ int runEntry(const std::vector<std::string>& argv, const Jobs& jobs) {
   SaverApp app;
   LinuxOptions options = parseLinuxOptions(argv);
   if (!options.error.empty()) {
-    std::fprintf(stderr, "veltrano: %s\n%s", options.error.c_str(), usageText().c_str());
+    std::fputs(optionErrorText(options.error).c_str(), stderr);
     return 2;
   }
   if (options.help) {
     std::fputs(usageText().c_str(), stdout);
+    return 0;
+  }
+  if (options.version) {
+    std::fputs(versionText().c_str(), stdout);
     return 0;
   }
   anchorToStartFolder(options.screenshotPath);
@@ -70,7 +74,17 @@ int runEntry(const std::vector<std::string>& argv, const Jobs& jobs) {
     return fail(std::string("-window-id ") + number + ": there is no such window");
   }
 
-  if (!loadSettings(problem)) return fail(problem);
+  // Under xscreensaver the daemon's command line, built from the hack's
+  // settings form, is the only source: a form left at its defaults must not
+  // show what our own settings file says.
+  const bool hosted = app.runMode == RunMode::Saver && options.hostedByXScreenSaver();
+  if (hosted) {
+    loadDefaultSettings();
+    applyXScreenSaverDefaults(settings());
+    if (options.maxFps < 0) options.maxFps = kHostedMaxFps;
+  } else if (!loadSettings(problem)) {
+    return fail(problem);
+  }
   enumerateMonitors(app);
 
   Settings& s = settings();

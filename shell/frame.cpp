@@ -109,6 +109,23 @@ void drawScene() {
   gfx::endPass(gfx::Pass::SunAndFlare);
 }
 
+// The overlay's text: its see-through white glyphs added to the picture as
+// ever, over a thin dark edge (the glyphs darkened in, shifted a little each
+// way) that keeps them readable over the red kerb and the bright sky.
+void drawEdgedText(const render::TextOverlay& overlay, int x, int y) {
+  constexpr int kEdge = 2;  // overlay units: one or two pixels
+  gfx::blendDarken();
+  gfx::colorWithAlpha(maths::Vec3(0.75f, 0.75f, 0.75f), 1.0f);
+  for (int dy = -kEdge; dy <= kEdge; dy += kEdge) {
+    for (int dx = -kEdge; dx <= kEdge; dx += kEdge) {
+      if (dx != 0 || dy != 0) overlay.drawText(x + dx, y + dy);
+    }
+  }
+  gfx::blendAdditive();
+  gfx::colorWithAlpha(maths::Vec3(1, 1, 1), 0.5f);
+  overlay.drawText(x, y);
+}
+
 }  // namespace
 
 int framesPerSecond() { return g_fps.framesPerSecond(); }
@@ -132,17 +149,15 @@ void drawFrame(float dt, int width, int height) {
   const Settings& s = settings();
   render::TextOverlay& overlay = render::textOverlay();
   overlay.setNumber(g_fps.framesPerSecond());
-  gfx::blendAdditive();
   gfx::setLighting(false);
-  gfx::colorWithAlpha(maths::Vec3(1, 1, 1), 0.5f);
   // The frame rate keeps to the top left corner and the clock to the bottom
   // right, as in the 800 × 600 layout, however wide or tall the space.
   const gfx::OverlaySpace& space = gfx::overlaySpace();
   gfx::beginOverlay2D();
   overlay.font.bind();
-  if (s.ShowFPS) overlay.drawText(0, static_cast<int>(std::lround(space.height)) - 40);
+  if (s.ShowFPS) drawEdgedText(overlay, 0, static_cast<int>(std::lround(space.height)) - 40);
   overlay.setClock(s.TimeFormat == 1);
-  if (s.ShowClock) overlay.drawText(static_cast<int>(std::lround(space.width)) - 280, 10);
+  if (s.ShowClock) drawEdgedText(overlay, static_cast<int>(std::lround(space.width)) - 280, 10);
   gfx::endOverlay2D();
   gfx::blendAlpha();
   gfx::setLighting(true);

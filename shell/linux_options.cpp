@@ -2,6 +2,7 @@
 #include "shell/linux_options.h"
 
 #include "shell/frame_clock.h"
+#include "shell/project_info.h"
 #include "shell/settings.h"
 
 #include <cctype>
@@ -56,6 +57,11 @@ bool looksLikeSize(const std::string& text) {
 int parseSwitch(const std::string& text) { return text == "on" ? 1 : text == "off" ? 0 : -1; }
 
 }  // namespace
+
+void applyXScreenSaverDefaults(Settings& s) {
+  s.EnableSFX = 0;
+  s.EnableMusic = 0;
+}
 
 void applyOverrides(const LinuxOptions& o, Settings& s) {
   if (o.showFps) s.ShowFPS = 1;
@@ -150,8 +156,13 @@ LinuxOptions parseLinuxOptions(const std::vector<std::string>& argv) {
     } else if (arg == "--volume") {
       if (!takeValue(v) || !parseUnsigned(v, 100, n)) o.error = "--volume takes 0 to 100";
       o.volume = static_cast<int>(n);
+    } else if (arg == "--max-fps") {
+      if (!takeValue(v) || !parseUnsigned(v, 1000, n)) o.error = "--max-fps takes 0 (no limit) to 1000";
+      o.maxFps = static_cast<int>(n);
     } else if (arg == "--help" || arg == "-help" || arg == "-h") {
       o.help = true;
+    } else if (arg == "--version" || arg == "-version") {
+      o.version = true;
     } else if (arg.rfind("--", 0) == 0 && arg.size() > 2) {
       o.error = "unknown option " + arg;
     } else {
@@ -194,13 +205,26 @@ std::string usageText() {
          "  --music=on|off  music for this run\n"
          "  --volume=N      sound volume 0..100 for this run\n"
          "  --vsync=on|off  wait for the vertical blank for this run\n"
+         "  --max-fps=N     draw at most N frames a second (0: no limit); under\n"
+         "                  xscreensaver (-root, -window-id) 30 unless given\n"
+         "  --version       show the version\n"
          "  --help          show this text\n"
          "\n"
          "Runs that write a file (--screenshot, --bench, --trace) or end by themselves\n"
          "(--frames) show no message boxes; their messages go to stderr only. So do all\n"
          "runs when the environment variable VELTRANO_NO_MESSAGE_BOXES is set (not 0).\n"
          "\n"
-         "Settings: $XDG_CONFIG_HOME/Korvessa/Veltrano.conf (~/.config when unset).\n";
+         "Settings: $XDG_CONFIG_HOME/Korvessa/Veltrano.conf (~/.config when unset).\n"
+         "Under xscreensaver (-root, -window-id) that file is not read: the command\n"
+         "line alone decides, and engine sounds and music are off unless turned on.\n";
+}
+
+std::string optionErrorText(const std::string& error) {
+  return "veltrano: " + error + "\nTry 'veltrano --help' for more information.\n";
+}
+
+std::string versionText() {
+  return std::string(kProductName) + " " + kProductVersion + "\n";
 }
 
 std::string joinCommandLine(const std::vector<std::string>& rest) {

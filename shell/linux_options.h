@@ -33,6 +33,9 @@ struct LinuxOptions {
   int music = -1;                  // --music=on|off
   int volume = -1;                 // --volume=N, 0..100
   int vsync = -1;                  // --vsync=on|off
+  int maxFps = -1;                 // --max-fps=N: at most N frames a second, 0 = no limit;
+                                   // -1 = the run's default (kHostedMaxFps under xscreensaver, else none)
+  bool version = false;            // --version
 
   // What remains for the screen-saver switches, program path first.
   std::vector<std::string> rest;
@@ -41,13 +44,26 @@ struct LinuxOptions {
 
   // Any of -root, -window-id or --window selects the saver run.
   bool selectsSaver() const { return root || windowId != 0 || window; }
+  // Started by xscreensaver (or its settings' preview) into its window: the
+  // command line, which the daemon builds from the hack's settings form, is
+  // then the only source of settings.
+  bool hostedByXScreenSaver() const { return root || windowId != 0; }
   // A run that records a file or ends by itself: nobody may be watching.
   bool unattended() const {
     return frames > 0 || !screenshotPath.empty() || !benchPath.empty() || !tracePath.empty();
   }
 };
 
+// The frame-rate limit of a run under xscreensaver without --max-fps, as
+// its stock GL hacks: a screen saver should not take every core.
+constexpr int kHostedMaxFps = 30;
+
 struct Settings;
+
+// What a run under xscreensaver starts from instead of the settings file:
+// the Restore Defaults values, with engine sounds and music off, as the
+// daemon's stock hacks are silent. The settings form's defaults equal these.
+void applyXScreenSaverDefaults(Settings& settings);
 
 // Applies the run's overrides (-fps, --clock, --sound, ...) to the settings
 // in memory.
@@ -58,6 +74,13 @@ LinuxOptions parseLinuxOptions(const std::vector<std::string>& argv);
 
 // The usage text for --help.
 std::string usageText();
+
+// What a malformed option prints: the problem and where to find the usage,
+// two lines, no usage text.
+std::string optionErrorText(const std::string& error);
+
+// The text for --version.
+std::string versionText();
 
 // Rebuilds a command line from the program path and the remaining arguments
 // (quoting those that hold a space), as the screen-saver parser expects.

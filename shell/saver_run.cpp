@@ -17,6 +17,7 @@
 #include "platform/platform.h"
 #include "shell/allocation_count.h"
 #include "shell/frame_clock.h"
+#include "shell/frame_pacer.h"
 #include "shell/run_record.h"
 #include "shell/saver_input.h"
 #include "shell/frame.h"
@@ -119,19 +120,11 @@ struct SaverRun {
 };
 
 // The files the run writes are opened first, so that a path that cannot be
-// written fails before anything is shown; an embedded run's host window
-// must exist.
+// written fails before anything is shown. (An embedded run whose host window
+// is already gone ends quietly when its window cannot be made.)
 bool checkRequest(SaverRun& run, std::string& problem) {
   const LinuxOptions& options = run.options;
-  if (!run.output.open(options.screenshotPath, options.benchPath, options.tracePath, problem)) return false;
-  if (run.embedded() && !platform::windowExists(run.plan.hostWindow)) {
-    char number[32];
-    std::snprintf(number, sizeof number, "0x%llx", static_cast<unsigned long long>(run.plan.hostWindow));
-    problem = std::string("the host window ") + number + (options.windowId ? "" : " (XSCREENSAVER_WINDOW)") +
-              " does not exist";
-    return false;
-  }
-  return true;
+  return run.output.open(options.screenshotPath, options.benchPath, options.tracePath, problem);
 }
 
 // The random generator, seeded from the command line or the clock; the
@@ -261,7 +254,11 @@ bool runFrame(SaverRun& run, long& frames) {
 // messages are handled before the next frame.
 void runFrames(SaverRun& run) {
   long frames = 0;
-  for (bool running = true; running;) running = handleMessages(run) && runFrame(run, frames);
+  FramePacer pacer(run.options.maxFps);
+  for (bool running = true; running;) {
+    running = handleMessages(run) && runFrame(run, frames);
+    if (running) pacer.waitForNextFrame();
+  }
 }
 
 // The trace closed and the bench written.
@@ -297,6 +294,9 @@ void restoreEverything(SaverRun& run) {
 // ours) or unattended, after everything is restored.
 int endInFailure(SaverRun& run, const std::string& problem) {
   restoreEverything(run);
+  // The host took its window back while the run started (xscreensaver's
+  // settings restarting its preview): it wants us gone, which is no failure.
+  if (run.embedded() && !platform::windowExists(run.plan.hostWindow)) return 0;
   if (run.embedded()) {
     std::fprintf(stderr, "veltrano: %s\n", problem.c_str());
   } else {

@@ -156,6 +156,8 @@ bool loadSettings(std::string& problem) {
 
 bool dataFolderIsFromSettings() { return g_pathFromSettings; }
 
+void loadDefaultSettings() { settings() = defaults(); }
+
 void loadSettings() {
   std::string ignored;
   loadSettings(ignored);

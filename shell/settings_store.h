@@ -31,6 +31,10 @@ void loadSettings();  // the same, a refused file silently taken as missing
 // Path is the default.
 bool dataFolderIsFromSettings();
 
+// Fills settings() with the Restore Defaults values (the desktop's mode, the
+// installed data folder) without reading the key or the file.
+void loadDefaultSettings();
+
 // Writes every field but Path, keeping Path and every other value. Into the
 // file atomically; of repeated lines of one name, the last is rewritten and
 // the others are dropped. False, with `problem` saying why, when the key or

@@ -49,12 +49,13 @@ bool paintBlackWithGl(SDL_Window* window) {
 
 bool createGlContext(Window window) {
   SDL_Window* w = SDL_GetWindowFromID(static_cast<Uint32>(window));
-  if (!w || g_context) return false;
+  if (!w || g_context || !sdl::holdHostWindow(w)) return false;
   g_context = SDL_GL_CreateContext(w);
+  if (g_context) SDL_GL_MakeCurrent(w, g_context);
+  sdl::releaseHostWindow(w);
   if (!g_context) return false;
   keepHeapAcrossFrames();
   g_window = w;
-  SDL_GL_MakeCurrent(w, g_context);
   return true;
 }
 

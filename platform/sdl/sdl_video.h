@@ -41,11 +41,21 @@ void paintBackgroundBlack(SDL_Window* window);
 // Host windows of embedded runs (platform/x11/host_window_x11.cpp): X errors
 // about a host window that its owner destroyed are expected and noted, not
 // fatal; so is its DestroyNotify. Set up once video runs.
+// expectHostWindow before the window is made from the host; watchHostWindow
+// after, with the window made (or null when that failed).
 void watchForeignWindows();
+void expectHostWindow(Window host);
 void watchHostWindow(SDL_Window* window, Window host);
 void forgetHostWindow(SDL_Window* window);
 void noteWindowSystemEvent(const SDL_Event& event);
 bool hostWindowGone();
+// SDL reads a host window's visual before it makes a GL context for it, and
+// crashes when the window has gone meanwhile. holdHostWindow grabs the X
+// server while the host still exists (true; always true for a window of our
+// own) and reports a host that is gone (false, nothing held);
+// releaseHostWindow lets the server go again.
+bool holdHostWindow(SDL_Window* window);
+void releaseHostWindow(SDL_Window* window);
 
 // Keys for a full-screen saver's window that lost the keyboard focus or its
 // grab to another client (platform/x11/raw_keyboard_x11.cpp): from the

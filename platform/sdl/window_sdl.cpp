@@ -179,8 +179,10 @@ Window createWindow(const WindowRequest& request) {
   SDL_Window* window = nullptr;
   if (request.embedInto != 0) {
     if (!windowExists(request.embedInto)) return 0;
+    // The host may go while SDL asks about it: its errors then only mark it gone.
+    sdl::expectHostWindow(request.embedInto);
     window = SDL_CreateWindowFrom(reinterpret_cast<void*>(request.embedInto));
-    if (window) sdl::watchHostWindow(window, request.embedInto);
+    sdl::watchHostWindow(window, request.embedInto);
   } else {
     Uint32 flags = SDL_WINDOW_HIDDEN;
     if (request.kind == WindowKind::Saver) flags |= SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;

@@ -61,9 +61,12 @@ void watchForeignWindows() {
   SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
 }
 
+void expectHostWindow(Window host) { g_hosts[nullptr] = static_cast<::Window>(host); }
+
 void watchHostWindow(SDL_Window* window, Window host) {
+  g_hosts.erase(nullptr);
   SDL_SysWMinfo info;
-  if (!x11Info(window, info)) return;
+  if (!window || !x11Info(window, info)) return;
   g_hosts[window] = static_cast<::Window>(host);
   // Our connection learns of the host's end; the mask adds to what SDL chose.
   XWindowAttributes attributes;
@@ -88,6 +91,29 @@ void noteWindowSystemEvent(const SDL_Event& event) {
 }
 
 bool hostWindowGone() { return g_hostGone; }
+
+bool holdHostWindow(SDL_Window* window) {
+  const auto host = g_hosts.find(window);
+  SDL_SysWMinfo info;
+  if (host == g_hosts.end() || !x11Info(window, info)) return true;  // not embedded: nothing to hold
+  Display* display = info.info.x11.display;
+  XGrabServer(display);
+  XWindowAttributes attributes;
+  const bool there = XGetWindowAttributes(display, host->second, &attributes) != 0;
+  XSync(display, False);  // an error about the host marks it gone
+  if (there && !g_hostGone) return true;
+  XUngrabServer(display);
+  XFlush(display);
+  g_hostGone = true;
+  return false;
+}
+
+void releaseHostWindow(SDL_Window* window) {
+  SDL_SysWMinfo info;
+  if (g_hosts.find(window) == g_hosts.end() || !x11Info(window, info)) return;
+  XUngrabServer(info.info.x11.display);
+  XFlush(info.info.x11.display);
+}
 
 void paintBackgroundBlack(SDL_Window* window) {
   SDL_SysWMinfo info;

@@ -1,5 +1,6 @@
-// The About box of the configuration dialog: the product name and our
-// credits in a group, and an OK button.
+// The About box of the configuration dialog: the product name, our credits,
+// the version, the licence and the project's web address in a group, and an
+// OK button.
 #pragma once
 
 #include <gtk/gtk.h>

@@ -24,10 +24,21 @@ void runAboutBox(GtkWindow* owner) {
   const std::string text = std::string(kProductName) + "\n\n" + resources::kAboutCredits;
   GtkWidget* label = gtk_label_new(text.c_str());
   gtk_label_set_justify(GTK_LABEL(label), GTK_JUSTIFY_CENTER);
-  g_object_set(label, "margin", 12, nullptr);
-  gtk_container_add(GTK_CONTAINER(frame), label);
+  // The version, the licence and where the project lives, beneath.
+  const std::string facts =
+      std::string("Version ") + kProductVersion + "\nDistributed under the " + kLicenceName + ".";
+  GtkWidget* details = gtk_label_new(facts.c_str());
+  gtk_label_set_justify(GTK_LABEL(details), GTK_JUSTIFY_CENTER);
+  GtkWidget* home = gtk_label_new(kProjectWebAddress);
+  gtk_label_set_selectable(GTK_LABEL(home), TRUE);  // to copy into a browser
+  GtkWidget* column = gtk_box_new(GTK_ORIENTATION_VERTICAL, 8);
+  g_object_set(column, "margin", 12, nullptr);
+  gtk_box_pack_start(GTK_BOX(column), label, FALSE, FALSE, 0);
+  gtk_box_pack_start(GTK_BOX(column), details, FALSE, FALSE, 0);
+  gtk_box_pack_start(GTK_BOX(column), home, FALSE, FALSE, 0);
+  gtk_container_add(GTK_CONTAINER(frame), column);
   gtk_box_pack_start(GTK_BOX(gtk_dialog_get_content_area(dialog)), frame, TRUE, TRUE, 0);
-  gtk_dialog_add_button(dialog, "OK", GTK_RESPONSE_OK);
+  gtk_dialog_add_button(dialog, "_OK", GTK_RESPONSE_OK);
   gtk_dialog_set_default_response(dialog, GTK_RESPONSE_OK);
   GtkWidget* actions = gtk_widget_get_parent(gtk_dialog_get_widget_for_response(dialog, GTK_RESPONSE_OK));
   gtk_widget_set_halign(actions, GTK_ALIGN_CENTER);

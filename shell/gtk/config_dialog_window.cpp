@@ -31,6 +31,7 @@ constexpr int kPictureWidth = 280;   // pixels
 constexpr int kPictureHeight = 140;  // pixels
 constexpr int kGroupPadding = 8;     // pixels inside a group's frame
 constexpr int kIndent = 20;          // pixels the clock radios sit in
+constexpr int kDialogMargin = 6;     // pixels round the groups and the buttons
 
 // A labelled group frame holding a vertical box; returns the box.
 GtkWidget* addGroup(GtkGrid* grid, const char* title, int column, int row, int width) {
@@ -42,8 +43,9 @@ GtkWidget* addGroup(GtkGrid* grid, const char* title, int column, int row, int w
   return box;
 }
 
+// `text` marks its mnemonic (Alt + the letter) with an underscore.
 GtkToggleButton* addCheckBox(GtkWidget* box, const char* text) {
-  GtkWidget* check = gtk_check_button_new_with_label(text);
+  GtkWidget* check = gtk_check_button_new_with_mnemonic(text);
   gtk_box_pack_start(GTK_BOX(box), check, FALSE, FALSE, 0);
   return GTK_TOGGLE_BUTTON(check);
 }
@@ -111,7 +113,7 @@ void ConfigDialogWindow::build() {
   GtkWidget* grid = gtk_grid_new();
   gtk_grid_set_row_spacing(GTK_GRID(grid), 6);
   gtk_grid_set_column_spacing(GTK_GRID(grid), 6);
-  gtk_container_set_border_width(GTK_CONTAINER(grid), 6);
+  gtk_container_set_border_width(GTK_CONTAINER(grid), kDialogMargin);
   gtk_box_pack_start(GTK_BOX(gtk_dialog_get_content_area(dialog_)), grid, TRUE, TRUE, 0);
   Controls& c = controls_;
 
@@ -119,17 +121,17 @@ void ConfigDialogWindow::build() {
   c.modeList = GTK_COMBO_BOX_TEXT(gtk_combo_box_text_new());
   for (const std::string& entry : model_.modeEntries()) gtk_combo_box_text_append_text(c.modeList, entry.c_str());
   gtk_box_pack_start(GTK_BOX(video), GTK_WIDGET(c.modeList), FALSE, FALSE, 6);
-  c.useDesktop = addCheckBox(video, "Use Desktop Settings");
-  c.vsync = addCheckBox(video, "VSync");
+  c.useDesktop = addCheckBox(video, "_Use Desktop Settings");
+  c.vsync = addCheckBox(video, "_VSync");
 
   GtkWidget* options = addGroup(GTK_GRID(grid), "Options", 1, 0, 1);
-  c.showFps = addCheckBox(options, "Show FPS");
-  c.mouseExit = addCheckBox(options, "Exit on Mouse move");
-  c.showTime = addCheckBox(options, "Show Time");
+  c.showFps = addCheckBox(options, "Show _FPS");
+  c.mouseExit = addCheckBox(options, "E_xit on Mouse move");
+  c.showTime = addCheckBox(options, "Show _Time");
   GtkWidget* clock = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 8);
   gtk_widget_set_margin_start(clock, kIndent);
-  GtkWidget* twelve = gtk_radio_button_new_with_label(nullptr, "12 hrs");
-  GtkWidget* twentyFour = gtk_radio_button_new_with_label_from_widget(GTK_RADIO_BUTTON(twelve), "24 hrs");
+  GtkWidget* twelve = gtk_radio_button_new_with_mnemonic(nullptr, "_12 hrs");
+  GtkWidget* twentyFour = gtk_radio_button_new_with_mnemonic_from_widget(GTK_RADIO_BUTTON(twelve), "_24 hrs");
   gtk_box_pack_start(GTK_BOX(clock), twelve, FALSE, FALSE, 0);
   gtk_box_pack_start(GTK_BOX(clock), twentyFour, FALSE, FALSE, 0);
   gtk_box_pack_start(GTK_BOX(options), clock, FALSE, FALSE, 0);
@@ -147,7 +149,7 @@ void ConfigDialogWindow::build() {
   gtk_box_pack_start(GTK_BOX(gammaRow), GTK_WIDGET(c.brightnessLabel), FALSE, FALSE, 0);
   gtk_box_pack_start(GTK_BOX(gammaRow), GTK_WIDGET(c.brightness), TRUE, TRUE, 0);
   gtk_box_pack_start(GTK_BOX(gamma), gammaRow, FALSE, FALSE, 0);
-  c.defaultGamma = addCheckBox(gamma, "Use default gamma");
+  c.defaultGamma = addCheckBox(gamma, "Use default _gamma");
 
   GtkWidget* sounds = addGroup(GTK_GRID(grid), "Sounds", 2, 1, 1);
   GtkWidget* volumeRow = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 6);
@@ -158,8 +160,8 @@ void ConfigDialogWindow::build() {
   gtk_box_pack_start(GTK_BOX(sounds), volumeRow, FALSE, FALSE, 0);
   GtkWidget* soundBoxes = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 24);
   gtk_box_pack_start(GTK_BOX(sounds), soundBoxes, FALSE, FALSE, 0);
-  c.enableMusic = addCheckBox(soundBoxes, "Enable Music");
-  c.enableSfx = addCheckBox(soundBoxes, "Enable SFX");
+  c.enableMusic = addCheckBox(soundBoxes, "Enable _Music");
+  c.enableSfx = addCheckBox(soundBoxes, "Enable _SFX");
 
   // Where the desktop forbids mode and gamma changes, a line below the
   // groups says why their controls are grey; elsewhere it takes no room.
@@ -173,14 +175,20 @@ void ConfigDialogWindow::build() {
   gtk_orientable_set_orientation(GTK_ORIENTABLE(products), GTK_ORIENTATION_HORIZONTAL);
   c.productsText = newLabel(kProductsText, 0);
   gtk_box_pack_start(GTK_BOX(products), GTK_WIDGET(c.productsText), TRUE, TRUE, 0);
-  c.visit = GTK_BUTTON(gtk_button_new_with_label("Visit..."));
-  c.about = GTK_BUTTON(gtk_button_new_with_label("About..."));
+  c.visit = GTK_BUTTON(gtk_button_new_with_mnemonic("V_isit..."));
+  c.about = GTK_BUTTON(gtk_button_new_with_mnemonic("_About..."));
   gtk_box_pack_start(GTK_BOX(products), GTK_WIDGET(c.visit), FALSE, FALSE, 0);
   gtk_box_pack_start(GTK_BOX(products), GTK_WIDGET(c.about), FALSE, FALSE, 0);
 
-  c.ok = GTK_BUTTON(gtk_dialog_add_button(dialog_, "OK", kDialogOk));
-  c.cancel = GTK_BUTTON(gtk_dialog_add_button(dialog_, "Cancel", kDialogCancel));
+  // GTK's order, the affirmative button last, with the dialog's margin
+  // round them as round the groups.
+  c.cancel = GTK_BUTTON(gtk_dialog_add_button(dialog_, "_Cancel", kDialogCancel));
+  c.ok = GTK_BUTTON(gtk_dialog_add_button(dialog_, "_OK", kDialogOk));
   gtk_dialog_set_default_response(dialog_, kDialogOk);
+  GtkWidget* actions = gtk_widget_get_parent(GTK_WIDGET(c.ok));
+  gtk_widget_set_margin_start(actions, kDialogMargin);
+  gtk_widget_set_margin_end(actions, kDialogMargin);
+  gtk_widget_set_margin_bottom(actions, kDialogMargin);
   gtk_widget_show_all(grid);
 
   boxes_ = {{{this, DialogBox::UseDesktop, c.useDesktop},
@@ -245,11 +253,13 @@ gboolean ConfigDialogWindow::onTerminationRequest(gpointer data) {
   return G_SOURCE_CONTINUE;
 }
 
-void ConfigDialogWindow::showSaveFailure(const std::string& problem) {
+void ConfigDialogWindow::showSaveFailure(const std::string& problem) { showError(kSaveFailureTitle, problem); }
+
+void ConfigDialogWindow::showError(const char* title, const std::string& problem) {
   GtkWidget* box = gtk_message_dialog_new(GTK_WINDOW(dialog_), static_cast<GtkDialogFlags>(GTK_DIALOG_MODAL | GTK_DIALOG_DESTROY_WITH_PARENT),
-                                          GTK_MESSAGE_ERROR, GTK_BUTTONS_OK, "%s", kSaveFailureTitle);
+                                          GTK_MESSAGE_ERROR, GTK_BUTTONS_OK, "%s", title);
   gtk_message_dialog_format_secondary_text(GTK_MESSAGE_DIALOG(box), "%s", problem.c_str());
-  gtk_window_set_title(GTK_WINDOW(box), kSaveFailureTitle);
+  gtk_window_set_title(GTK_WINDOW(box), title);
   errorBox_ = GTK_DIALOG(box);
   gtk_dialog_run(errorBox_);
   errorBox_ = nullptr;
@@ -328,8 +338,12 @@ void ConfigDialogWindow::onSliderMoved(GtkRange* range, gpointer data) {
   self->refresh();
 }
 
-void ConfigDialogWindow::onVisit(GtkButton*, gpointer) {
-  platform::openWebAddress(kProjectWebAddress);  // returns at once; a failure is silent
+void ConfigDialogWindow::onVisit(GtkButton*, gpointer data) {
+  // Returns at once; only a browser that cannot be started at all is told.
+  if (platform::openWebAddress(kProjectWebAddress)) return;
+  static_cast<ConfigDialogWindow*>(data)->showError(
+      kVisitFailureTitle, std::string("No web browser could be started for ") + kProjectWebAddress +
+                              ": xdg-open (from the package xdg-utils) is not installed.");
 }
 
 void ConfigDialogWindow::onAbout(GtkButton*, gpointer data) {

@@ -80,6 +80,8 @@ class ConfigDialogWindow {
   void refresh();
   void answer(int response);
   void showSaveFailure(const std::string& problem);
+  // A modal error box above the dialog; returns when it is dismissed.
+  void showError(const char* title, const std::string& problem);
 
   static void onBoxToggled(GtkToggleButton* button, gpointer binding);
   static void onClockFormatToggled(GtkToggleButton* button, gpointer self);
@@ -94,7 +96,7 @@ class ConfigDialogWindow {
   std::uint32_t parentWindow_;
   GtkDialog* dialog_ = nullptr;
   GdkWindow* foreignParent_ = nullptr;
-  GtkDialog* errorBox_ = nullptr;  // the save-failure box while it is up
+  GtkDialog* errorBox_ = nullptr;  // an error box while it is up
   Controls controls_;
   std::array<BoxBinding, 8> boxes_{};
   bool refreshing_ = false;

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 
 #include "fake_platform.h"
 #include "shell/settings.h"
@@ -96,14 +97,83 @@ TEST_F(Entry, OptionsAreTakenOutAndHandedToTheSaver) {
   EXPECT_TRUE(options_.showFps);
 }
 
-TEST_F(Entry, MalformedOptionsEndWithStatusTwoAndNoJob) {
-  for (const char* bad :
-       {"--frames=0", "--seed=-1", "--window=12", "--fixed-dt=nan", "--bogus", "--data", "--reel=0", "--reel=5"}) {
+TEST_F(Entry, MalformedOptionsEndWithStatusTwoOneLineAndNoJob) {
+  for (const char* bad : {"--frames=0", "--seed=-1", "--window=12", "--fixed-dt=nan", "--bogus", "--data", "--reel=0",
+                          "--reel=5", "--max-fps=1001", "--max-fps=-1"}) {
     ran_.clear();
     testing::internal::CaptureStderr();
     EXPECT_EQ(runEntry({"veltrano", bad}, jobs_), 2) << bad;
-    EXPECT_NE(testing::internal::GetCapturedStderr().find("usage:"), std::string::npos);
+    const std::string said = testing::internal::GetCapturedStderr();
+    // The problem, then where to read more: not the whole usage.
+    const std::size_t firstLine = said.find('\n');
+    ASSERT_NE(firstLine, std::string::npos) << bad;
+    EXPECT_EQ(said.rfind("veltrano: ", 0), 0u) << said;
+    EXPECT_EQ(said.substr(firstLine + 1), "Try 'veltrano --help' for more information.\n") << bad;
     EXPECT_TRUE(ran_.empty()) << bad;
+  }
+}
+
+TEST_F(Entry, VersionAndHelpPrintToStandardOutputAndRunNoJob) {
+  for (const char* option : {"--version", "-version"}) {
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(runEntry({"veltrano", option}, jobs_), 0);
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_TRUE(std::regex_match(out, std::regex("Veltrano [0-9]+\\.[0-9]+\\.[0-9]+\n"))) << out;
+  }
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(runEntry({"veltrano", "--help"}, jobs_), 0);
+  EXPECT_NE(testing::internal::GetCapturedStdout().find("--max-fps=N"), std::string::npos);
+  EXPECT_TRUE(ran_.empty());
+}
+
+// A settings file that says the opposite of every default a run under
+// xscreensaver has.
+class EntryWithSettingsFile : public Entry {
+ protected:
+  void SetUp() override {
+    Entry::SetUp();
+    folder_ = testsupport::makeTempFolder("veltrano-entry");
+    fake::state().configFolder = folder_;
+    fs::create_directories(folder_ + "/Korvessa");
+    std::ofstream(folder_ + "/Korvessa/Veltrano.conf")
+        << "EnableMusic=1\nEnableSFX=1\nShowClock=1\nTimeFormat=1\nShowFPS=1\nVolume=7\nVSync=0\n";
+  }
+  void TearDown() override { fs::remove_all(folder_); }
+  std::string folder_;
+};
+
+TEST_F(EntryWithSettingsFile, UnderXScreenSaverOnlyTheCommandLineDecides) {
+  struct Case {
+    std::vector<std::string> argv;
+    int maxFps;
+  };
+  const Case hosted[] = {
+      {{"veltrano", "-root"}, kHostedMaxFps},
+      {{"veltrano", "--root", "--max-fps=0"}, 0},
+      {{"veltrano", "-window-id", "0x1a00003", "--max-fps", "12"}, 12},
+  };
+  for (const Case& c : hosted) {
+    SCOPED_TRACE(c.argv[1]);
+    ASSERT_EQ(runEntry(c.argv, jobs_), 0);
+    const Settings& s = settings();
+    EXPECT_EQ(s.EnableMusic, 0) << "stock hacks are silent";
+    EXPECT_EQ(s.EnableSFX, 0);
+    EXPECT_EQ(s.ShowClock, 1);
+    EXPECT_EQ(s.TimeFormat, 0) << "the 24-hour clock, as the form's default";
+    EXPECT_EQ(s.ShowFPS, 0);
+    EXPECT_EQ(s.Volume, 100);
+    EXPECT_STREQ(s.Path, "/opt/veltrano/bin/../share/veltrano");
+    EXPECT_EQ(options_.maxFps, c.maxFps);
+  }
+  // Any other run reads the file, and has no frame-rate limit unless asked.
+  for (const std::vector<std::string>& argv :
+       std::vector<std::vector<std::string>>{{"veltrano", "/s"}, {"veltrano", "--window"}}) {
+    SCOPED_TRACE(argv[1]);
+    ASSERT_EQ(runEntry(argv, jobs_), 0);
+    EXPECT_EQ(settings().EnableMusic, 1);
+    EXPECT_EQ(settings().TimeFormat, 1);
+    EXPECT_EQ(settings().Volume, 7);
+    EXPECT_EQ(options_.maxFps, -1);
   }
 }
 

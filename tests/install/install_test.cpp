@@ -102,6 +102,36 @@ TEST_F(Installed, TheIconHasEverySizeItsFolderNamesWithATransparentCorner) {
   }
 }
 
+// The desktop entries and the metainfo pass the validators distributions
+// run; the MATE theme starts the xscreensaver hack as xscreensaver does; the
+// metainfo's screenshot is the build's own, of the size it declares.
+TEST_F(Installed, TheDesktopEntriesAndTheMetainfoValidate) {
+  for (const char* entry : {"share/applications/veltrano.desktop", "share/applications/screensavers/veltrano.desktop"}) {
+    const Finished checked = run({"/usr/bin/desktop-file-validate", tree_->path(entry)}, tree_->scratch());
+    EXPECT_EQ(checked.status, 0) << entry << ": " << checked.out << checked.err;
+    EXPECT_EQ(checked.out.find("error"), std::string::npos) << checked.out;
+  }
+  const std::string metainfo = tree_->path("share/metainfo/org.example.veltrano.Veltrano.metainfo.xml");
+  const Finished validated = run({"/usr/bin/appstreamcli", "validate", "--no-net", metainfo}, tree_->scratch());
+  EXPECT_EQ(validated.status, 0) << validated.out << validated.err;
+
+  const std::string theme = fileText(tree_->path("share/applications/screensavers/veltrano.desktop"));
+  std::smatch exec;
+  ASSERT_TRUE(std::regex_search(theme, exec, std::regex("\nExec=(/\\S+)/xscreensaver/veltrano -root\n"))) << theme;
+  EXPECT_NE(theme.find("\nCategories=Screensaver;\n"), std::string::npos);
+
+  const std::string text = fileText(metainfo);
+  std::smatch size;
+  ASSERT_TRUE(std::regex_search(text, size, std::regex(R"re(width="(\d+)" height="(\d+)")re")));
+  Picture shot;
+  ASSERT_TRUE(readPng(std::string(VELTRANO_BINARY_DIR) + "/packaging/screenshot.png", shot));
+  EXPECT_EQ(shot.width, std::stoi(size[1]));
+  EXPECT_EQ(shot.height, std::stoi(size[2]));
+  double dominant = 1;
+  EXPECT_GT(distinctColours(shot, &dominant), 1000u) << "a frame of the race";
+  EXPECT_LT(dominant, 0.3);
+}
+
 TEST_F(Installed, TheProgramRunsFromThePrefixWithTheDataBesideIt) {
   // No --data and no settings file: the data folder comes from where the
   // program lies. Run from / so nothing relative to the caller helps.

@@ -12,10 +12,16 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <cstring>
+#include <fstream>
+#include <regex>
 #include <thread>
 #include <tuple>
 
+#include <png.h>
+
 #include "install/install_support.h"
+#include "support/audio_test_sounds.h"
 #include "shell/linux_options.h"
 #include "shell/settings.h"
 #include "shell/settings_store.h"
@@ -170,13 +176,14 @@ TEST(XscreensaverForm, IsWellFormedAndDescribesTheInstalledHack) {
     }
   }
   for (const auto& [control, count] : defaults) EXPECT_EQ(count, 1) << control;
-  for (const char* wanted : {"showfps", "clock", "sound", "music", "volume", "vsync"}) {
+  for (const char* wanted : {"showfps", "clock", "sound", "music", "volume", "vsync", "maxfps"}) {
     EXPECT_EQ(defaults.count(wanted), 1u) << wanted;
   }
 }
 
-// What a run does with its command line: the settings it draws, sounds and
-// presents with, and the run's own vsync choice.
+// What a run under xscreensaver does with its command line: the settings it
+// draws and sounds with, whether it waits for the vertical blank and its
+// frame-rate limit. No settings file is read, so none is made here.
 using RunView = std::tuple<int, int, int, int, int, int, int, int>;
 
 RunView viewOf(const std::vector<std::string>& args, std::string& error) {
@@ -184,20 +191,18 @@ RunView viewOf(const std::vector<std::string>& args, std::string& error) {
   argv.insert(argv.end(), args.begin(), args.end());
   const shell::LinuxOptions options = shell::parseLinuxOptions(argv);
   error = options.error;
-  shell::loadSettings();
-  shell::Settings s = shell::settings();
+  shell::Settings s;
+  shell::applyXScreenSaverDefaults(s);
   shell::applyOverrides(options, s);
-  return {s.EnableMusic, s.EnableSFX, s.ShowClock, s.TimeFormat, s.ShowFPS, s.VSync, s.Volume, options.vsync};
+  // Embedded in the daemon's window the hack waits for the vertical blank
+  // unless told not to, and keeps to its frame-rate limit.
+  const int waits = options.vsync < 0 || s.VSync ? 1 : 0;
+  const int maxFps = options.maxFps < 0 ? shell::kHostedMaxFps : options.maxFps;
+  return {s.EnableMusic, s.EnableSFX, s.ShowClock, s.TimeFormat, s.ShowFPS, s.Volume, waits, maxFps};
 }
 
-TEST(XscreensaverForm, DefaultsAgreeWithTheProgramAndEveryOtherChoiceChangesTheRun) {
+TEST(XscreensaverForm, DefaultsAreTheHacksAndEveryOtherChoiceChangesTheRun) {
   const Form form = sourceForm();
-  // The program's defaults: no settings file.
-  const std::string config = makeTempFolder("veltrano-config");
-  const char* before = std::getenv("XDG_CONFIG_HOME");
-  const std::string saved = before ? before : "";
-  setenv("XDG_CONFIG_HOME", config.c_str(), 1);
-
   std::string error;
   const RunView plain = viewOf({}, error);
   for (const Choice& c : form.choices) {
@@ -207,13 +212,16 @@ TEST(XscreensaverForm, DefaultsAgreeWithTheProgramAndEveryOtherChoiceChangesTheR
     EXPECT_EQ(error, "");
     EXPECT_NE(chosen, plain) << "the choice changes nothing";
   }
-  // A control's default adds nothing, so it must mean what the program does
-  // by itself: the same run as the explicit option.
+  // A control's default adds nothing, so it must mean what the hack does by
+  // itself: the same run as the explicit option.
   const std::vector<std::pair<std::string, std::vector<std::string>>> sameAsDefault = {
       {"clock", {"--clock=24"}},
-      {"sound", {"--sound=on"}},
-      {"music", {"--music=on"}},
+      {"sound", {"--sound=off"}},
+      {"music", {"--music=off"}},
+      {"showfps", {}},
+      {"vsync", {"--vsync=on"}},
       {"volume", {"--volume=" + form.numberDefaults.at("volume")}},
+      {"maxfps", {"--max-fps=" + form.numberDefaults.at("maxfps")}},
   };
   for (const auto& [control, args] : sameAsDefault) {
     SCOPED_TRACE(control);
@@ -221,9 +229,6 @@ TEST(XscreensaverForm, DefaultsAgreeWithTheProgramAndEveryOtherChoiceChangesTheR
     ASSERT_EQ(error, "");
     EXPECT_EQ(explicitDefault, plain);
   }
-
-  if (before) setenv("XDG_CONFIG_HOME", saved.c_str(), 1); else unsetenv("XDG_CONFIG_HOME");
-  fs::remove_all(config);
 }
 
 class XscreensaverHack : public ::testing::Test {
@@ -342,6 +347,208 @@ TEST_F(XscreensaverHack, DrawsIntoTheDaemonsWindowAndEndsCleanlyOnSigterm) {
   XSync(display, False);
   XSetErrorHandler(previousHandler);
   XCloseDisplay(display);
+}
+
+}  // namespace
+
+namespace {
+
+using namespace installtest;
+
+struct Picture {
+  int width = 0, height = 0;
+  std::vector<png_byte> rgb;
+};
+
+bool readPng(const std::string& file, Picture& picture) {
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_file(&image, file.c_str())) return false;
+  image.format = PNG_FORMAT_RGB;
+  picture.width = static_cast<int>(image.width);
+  picture.height = static_cast<int>(image.height);
+  picture.rgb.resize(PNG_IMAGE_SIZE(image));
+  return png_image_finish_read(&image, nullptr, picture.rgb.data(), 0, nullptr) != 0;
+}
+
+// A part of the picture, in fractions of its width and height from the top
+// left corner.
+struct Area {
+  const char* name;
+  double left, top, right, bottom;
+};
+
+// In the 4:3 window of these runs the overlay is the 800 x 600 layout
+// scaled: the frame rate at the top left, the clock's eight digits (hh:mm:ss)
+// at the bottom right, and the 12-hour clock's mark right of them, where the
+// 24-hour clock draws nothing.
+constexpr Area kFrameRate = {"the frame rate", 0.0, 0.0, 0.25, 0.075};
+constexpr Area kClockDigits = {"the clock's digits", 0.64, 0.90, 0.955, 0.99};
+constexpr Area kClockMark = {"the 12-hour mark", 0.955, 0.90, 1.0, 0.99};
+
+bool inside(const Area& a, const Picture& p, int x, int y) {
+  return x >= a.left * p.width && x < a.right * p.width && y >= a.top * p.height && y < a.bottom * p.height;
+}
+
+// Pixels that differ between two pictures of one size: inside `area`.
+std::size_t differingPixels(const Picture& a, const Picture& b, const Area& area) {
+  if (a.width != b.width || a.height != b.height) return SIZE_MAX;
+  std::size_t count = 0;
+  for (int y = 0; y < a.height; ++y) {
+    for (int x = 0; x < a.width; ++x) {
+      if (!inside(area, a, x, y)) continue;
+      const std::size_t i = (static_cast<std::size_t>(y) * a.width + x) * 3;
+      if (std::memcmp(&a.rgb[i], &b.rgb[i], 3) != 0) ++count;
+    }
+  }
+  return count;
+}
+
+// The same, everywhere outside the `areas`.
+std::size_t differingPixelsOutside(const Picture& a, const Picture& b, const std::vector<Area>& areas) {
+  if (a.width != b.width || a.height != b.height) return SIZE_MAX;
+  std::size_t count = 0;
+  for (int y = 0; y < a.height; ++y) {
+    for (int x = 0; x < a.width; ++x) {
+      if (std::any_of(areas.begin(), areas.end(), [&](const Area& area) { return inside(area, a, x, y); })) continue;
+      const std::size_t i = (static_cast<std::size_t>(y) * a.width + x) * 3;
+      if (std::memcmp(&a.rgb[i], &b.rgb[i], 3) != 0) ++count;
+    }
+  }
+  return count;
+}
+
+double median(std::vector<double> values) {
+  if (values.empty()) return 0;
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
+}
+
+// What one run of the hack showed and played.
+struct HackRun {
+  Finished finished;
+  Picture picture;
+  double soundLevel = 0;             // RMS of everything it played; 0 when it opened no device
+  std::vector<double> frameSeconds;  // each frame's dt, from the trace
+};
+
+// The hack as the daemon starts it, with the form's arguments, into a
+// window of the daemon's size, its sound rendered to a file by OpenAL
+// Soft's wave driver, and a settings file that says the opposite of every
+// default of the form.
+class XscreensaverFormRuns : public XscreensaverHack {
+ protected:
+  static constexpr int kWidth = 400, kHeight = 300;
+
+  void SetUp() override {
+    XscreensaverHack::SetUp();
+    display_ = XOpenDisplay(nullptr);
+    ASSERT_NE(display_, nullptr) << "needs an X server (run under Xvfb)";
+    window_ = XCreateSimpleWindow(display_, DefaultRootWindow(display_), 0, 0, kWidth, kHeight, 0, 0, 0);
+    XMapWindow(display_, window_);
+    XSync(display_, False);
+    fs::create_directories(config_ + "/Korvessa");
+    std::ofstream(config_ + "/Korvessa/Veltrano.conf")
+        << "ShowClock=1\nTimeFormat=1\nShowFPS=1\nEnableSFX=1\nEnableMusic=1\nVolume=100\nVSync=0\n";
+  }
+  void TearDown() override {
+    if (!display_) return;
+    XDestroyWindow(display_, window_);
+    XCloseDisplay(display_);
+  }
+
+  // `fixedTime`: every frame 0.02 s, so that pictures of one seed are
+  // alike; otherwise the frames keep the measured time, which the trace
+  // shows.
+  HackRun runHack(const std::vector<std::string>& formArgs, const std::string& name, bool fixedTime = true,
+                  long frames = 40) {
+    const std::string folder = tree_->scratch() + "/" + name;
+    fs::create_directories(folder);
+    std::ofstream(folder + "/alsoft.conf") << "[general]\ndrivers = wave\nchannels = stereo\nsample-type = int16\n"
+                                           << "frequency = 44100\nhrtf = false\n[wave]\nfile = " << folder
+                                           << "/out.wav\n";
+    std::vector<std::string> argv = {hack_, "--root"};
+    argv.insert(argv.end(), formArgs.begin(), formArgs.end());
+    for (const std::string& word : {std::string("--seed"), std::string("7"), std::string("--frames"),
+                                    std::to_string(frames), std::string("--screenshot"), folder + "/shot.png",
+                                    std::string("--trace"), folder + "/trace.jsonl"}) {
+      argv.push_back(word);
+    }
+    if (fixedTime) argv.insert(argv.end(), {"--fixed-dt", "0.02"});
+    char id[32];
+    std::snprintf(id, sizeof id, "0x%lX", window_);
+    HackRun r;
+    r.finished = run(argv, folder,
+                     {std::string("XSCREENSAVER_WINDOW=") + id, "XDG_CONFIG_HOME=" + config_,
+                      "ALSOFT_CONF=" + folder + "/alsoft.conf", "ALSOFT_DRIVERS=wave", "ALSOFT_LOGLEVEL=0"});
+    EXPECT_EQ(r.finished.status, 0) << name << ": " << r.finished.err;
+    EXPECT_TRUE(readPng(folder + "/shot.png", r.picture)) << name;
+    testsupport::Wave wave;
+    std::string error;
+    if (fs::exists(folder + "/out.wav") && testsupport::readWave(folder + "/out.wav", wave, error) &&
+        !wave.samples.empty()) {
+      r.soundLevel = testsupport::rms(wave, {0, wave.samples.size() / wave.channels});
+    }
+    std::istringstream trace(fileText(folder + "/trace.jsonl"));
+    const std::regex dt(R"("dt":\s*([-0-9.eE+]+))");
+    for (std::string line; std::getline(trace, line);) {
+      std::smatch m;
+      if (std::regex_search(line, m, dt)) r.frameSeconds.push_back(std::stod(m[1]));
+    }
+    return r;
+  }
+
+  Display* display_ = nullptr;
+  Window window_ = 0;
+};
+
+TEST_F(XscreensaverFormRuns, EachControlChangesThePictureOrTheSoundAndTheSettingsFileNothing) {
+  const HackRun plain = runHack({}, "plain");
+  ASSERT_EQ(plain.picture.width, kWidth);
+
+  // The form at its defaults shows what the hack shows with no settings file
+  // at all: no frame rate, no 12-hour mark, and no sound; only the clock's
+  // digits, the time of day, may differ.
+  const std::string fileSaid = config_ + "/Korvessa/Veltrano.conf";
+  fs::rename(fileSaid, fileSaid + ".away");
+  const HackRun noFile = runHack({}, "no-file");
+  fs::rename(fileSaid + ".away", fileSaid);
+  EXPECT_EQ(differingPixelsOutside(plain.picture, noFile.picture, {kClockDigits}), 0u);
+  EXPECT_EQ(plain.soundLevel, 0.0) << "stock hacks are silent";
+
+  struct PictureCase {
+    std::vector<std::string> args;
+    const Area& changes;
+  };
+  const PictureCase pictureCases[] = {
+      {{"--clock=12"}, kClockMark},
+      {{"--clock=off"}, kClockDigits},
+      {{"-fps"}, kFrameRate},
+  };
+  for (const PictureCase& c : pictureCases) {
+    SCOPED_TRACE(c.args[0]);
+    const HackRun chosen = runHack(c.args, "picture" + c.args[0]);
+    EXPECT_GT(differingPixels(plain.picture, chosen.picture, c.changes), 20u) << c.changes.name;
+    // Nothing else moves: the time of day aside, the rest is the same race.
+    EXPECT_EQ(differingPixelsOutside(plain.picture, chosen.picture, {c.changes, kClockDigits}), 0u);
+  }
+
+  // Engine sounds and music each make sound; the volume at its lowest
+  // silences them.
+  const HackRun sound = runHack({"--sound=on"}, "sound");
+  const HackRun music = runHack({"--music=on"}, "music");
+  const HackRun silent = runHack({"--sound=on", "--music=on", "--volume=0"}, "volume0");
+  EXPECT_GT(sound.soundLevel, 0.001);
+  EXPECT_GT(music.soundLevel, 0.001);
+  EXPECT_LT(silent.soundLevel, 0.0001);
+
+  // The frame-rate limit: 30 frames a second by default, the form's lowest
+  // (5) slows the frames down to it. The frames keep their measured time.
+  const HackRun capped = runHack({}, "limit-default", false, 15);
+  const HackRun slowest = runHack({"--max-fps=5"}, "limit-5", false, 12);
+  EXPECT_GE(median(capped.frameSeconds), 0.9 / 30);
+  EXPECT_LT(median(capped.frameSeconds), 0.9 / 5) << "a default of 30, not 5";
+  EXPECT_GE(median(slowest.frameSeconds), 0.9 / 5);
 }
 
 }  // namespace

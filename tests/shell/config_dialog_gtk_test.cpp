@@ -13,6 +13,7 @@
 #include <memory>
 #include <sstream>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -290,6 +291,43 @@ TEST_F(ConfigDialogGtk, WhatTheDesktopForbidsIsGreyWithItsReason) {
   EXPECT_EQ(labelText(c.displayLimits), model_->displayLimits());
 }
 
+// GTK's conventions: Cancel before OK, each control reachable with Alt and a
+// letter of its own, and the buttons as far from the dialog's edges as the
+// groups are.
+TEST_F(ConfigDialogGtk, ButtonsKeepGtksOrderMarginAndMnemonics) {
+  const auto& c = open();
+  GtkWidget* dialog = GTK_WIDGET(window_->dialog());
+  auto boxIn = [dialog](GtkWidget* widget) {
+    GtkAllocation a;
+    gtk_widget_get_allocation(widget, &a);
+    int x = 0, y = 0;
+    gtk_widget_translate_coordinates(widget, dialog, 0, 0, &x, &y);
+    return GdkRectangle{x, y, a.width, a.height};
+  };
+  const GdkRectangle ok = boxIn(GTK_WIDGET(c.ok)), cancel = boxIn(GTK_WIDGET(c.cancel));
+  EXPECT_LT(cancel.x, ok.x) << "the affirmative button last";
+  const int dialogHeight = gtk_widget_get_allocated_height(dialog);
+  const int dialogWidth = gtk_widget_get_allocated_width(dialog);
+  EXPECT_GE(dialogHeight - (ok.y + ok.height), 6) << "OK sits on the bottom edge";
+  EXPECT_GE(dialogWidth - (ok.x + ok.width), 6) << "OK sits on the right edge";
+
+  std::set<guint> keys;
+  const std::vector<GtkWidget*> controls = {
+      GTK_WIDGET(c.useDesktop), GTK_WIDGET(c.vsync), GTK_WIDGET(c.showFps), GTK_WIDGET(c.mouseExit),
+      GTK_WIDGET(c.showTime), GTK_WIDGET(c.twelveHours), GTK_WIDGET(c.twentyFourHours), GTK_WIDGET(c.defaultGamma),
+      GTK_WIDGET(c.enableMusic), GTK_WIDGET(c.enableSfx), GTK_WIDGET(c.visit), GTK_WIDGET(c.about),
+      GTK_WIDGET(c.ok), GTK_WIDGET(c.cancel)};
+  for (GtkWidget* control : controls) {
+    GtkWidget* label = gtk_bin_get_child(GTK_BIN(control));
+    ASSERT_TRUE(GTK_IS_LABEL(label));
+    const guint key = gtk_label_get_mnemonic_keyval(GTK_LABEL(label));
+    SCOPED_TRACE(gtk_label_get_text(GTK_LABEL(label)));
+    EXPECT_NE(key, static_cast<guint>(GDK_KEY_VoidSymbol)) << "no mnemonic";
+    EXPECT_TRUE(keys.insert(gdk_keyval_to_lower(key)).second) << "a mnemonic used twice";
+  }
+  EXPECT_STREQ(gtk_label_get_text(GTK_LABEL(gtk_bin_get_child(GTK_BIN(c.ok)))), "OK");
+}
+
 TEST_F(ConfigDialogGtk, OkSavesWhatTheControlsShow) {
   const auto& c = open();
   gtk_combo_box_set_active(GTK_COMBO_BOX(c.modeList), 2);  // 1024 x 768 32 bits
@@ -508,6 +546,28 @@ TEST_F(ConfigDialogGtk, VisitReturnsAtOnceWhateverTheBrowserDoes) {
   if (browser > 0) kill(browser, SIGTERM);
 }
 
+// Without xdg-open no browser can be started: the dialog says so instead of
+// doing nothing.
+TEST_F(ConfigDialogGtk, VisitWithoutXdgOpenSaysSo) {
+  const std::string empty = folder_ + "/no-programs";
+  fs::create_directories(empty);
+  const std::string oldPath = getenv("PATH") ? getenv("PATH") : "";
+  setenv("PATH", empty.c_str(), 1);
+  const auto& c = open();
+  std::string said;
+  bool shown = false;
+  answerWhenShown(kVisitFailureTitle, GTK_RESPONSE_OK, [&](GtkWindow* box) {
+    shown = true;
+    collectLabels(GTK_WIDGET(box), said);
+  });
+  gtk_button_clicked(c.visit);  // returns when the box is closed
+  setenv("PATH", oldPath.c_str(), 1);
+  EXPECT_TRUE(shown);
+  EXPECT_NE(said.find("xdg-open"), std::string::npos) << said;
+  EXPECT_NE(said.find(kProjectWebAddress), std::string::npos) << said;
+  EXPECT_EQ(window_->result(), 0) << "the configuration dialog stays open";
+}
+
 TEST_F(ConfigDialogGtk, AboutBoxShowsTheProductAndClosesWithOk) {
   const auto& c = open();
   struct Seen {
@@ -526,6 +586,10 @@ TEST_F(ConfigDialogGtk, AboutBoxShowsTheProductAndClosesWithOk) {
   EXPECT_TRUE(seen.shown);
   EXPECT_TRUE(seen.keptAbove);
   EXPECT_EQ(seen.text.rfind("Veltrano\n", 0), 0u) << seen.text;
+  // The version, the licence and where the project lives.
+  EXPECT_NE(seen.text.find(std::string("Version ") + kProductVersion), std::string::npos) << seen.text;
+  EXPECT_NE(seen.text.find(kLicenceName), std::string::npos) << seen.text;
+  EXPECT_NE(seen.text.find(kProjectWebAddress), std::string::npos) << seen.text;
   EXPECT_NE(seen.text.find("OK"), std::string::npos) << seen.text;
   EXPECT_EQ(findToplevel(kAboutBoxTitle), nullptr);
   EXPECT_EQ(window_->result(), 0) << "the configuration dialog stays open";

@@ -335,6 +335,36 @@ TEST_F(SaverRun, AHostWindowDestroyedMidRunEndsTheRunQuietly) {
   XCloseDisplay(display);
 }
 
+// xscreensaver's settings restart their preview by destroying the window
+// they lent and starting the hack again: a run whose host goes while it
+// starts (making its window and context, loading) ends quietly too. Only a
+// window already gone when the program looks at its command line is the
+// user's mistake.
+TEST_F(SaverRun, AHostWindowDestroyedWhileTheRunStartsEndsItQuietly) {
+  Display* display = XOpenDisplay(nullptr);
+  ASSERT_NE(display, nullptr);
+  int quiet = 0;
+  for (const int afterMs : {300, 600, 900, 1300, 1800, 2500}) {
+    const ::Window host = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 160, 120, 0, 0, 0);
+    XMapWindow(display, host);
+    XSync(display, False);
+    char id[32];
+    std::snprintf(id, sizeof id, "0x%lx", host);
+    const pid_t pid = start({"-window-id", id, "--fixed-dt", "0.02"});
+    std::this_thread::sleep_for(std::chrono::milliseconds(afterMs));
+    XDestroyWindow(display, host);
+    XSync(display, False);
+    const int status = wait(pid);
+    const std::string said = stderrText();
+    SCOPED_TRACE(std::to_string(afterMs) + " ms: status " + std::to_string(status) + ", " + said);
+    const bool tooEarly = status == 1 && said == "veltrano: -window-id " + std::string(id) + ": there is no such window\n";
+    EXPECT_TRUE((status == 0 && said.empty()) || tooEarly);
+    quiet += status == 0 && said.empty();
+  }
+  EXPECT_GE(quiet, 2) << "the host went before the program looked in most runs";
+  XCloseDisplay(display);
+}
+
 // The top-level windows titled `name`.
 std::vector<::Window> topLevelsNamed(Display* display, const std::string& name) {
   std::vector<::Window> found;

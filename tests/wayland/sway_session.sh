@@ -39,7 +39,8 @@ as_user_bg() {
 start_session() {
   local build=$1 outputs=$2 xwayland=${3:-}
   if [ "$(id -u)" -eq 0 ] && ! id "$session_user" >/dev/null 2>&1; then
-    useradd --system --no-create-home --home-dir /nonexistent --shell /usr/sbin/nologin "$session_user"
+    useradd --system --no-create-home --home-dir /nonexistent --shell /usr/sbin/nologin "$session_user" 2>/dev/null ||
+      id "$session_user" >/dev/null 2>&1 || fail "cannot make the user $session_user"
   fi
   session=$(mktemp -d /tmp/veltrano-wayland.XXXXXX)
   chmod 755 "$session"
