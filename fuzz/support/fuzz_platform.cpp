@@ -35,6 +35,7 @@ std::string userConfigFolder() { return fuzzsupport::configFolder(); }
 void catchTerminationRequests() {}
 bool terminationRequested() { return false; }
 void setUnattended(bool) {}
+bool unattended() { return false; }
 bool displayReachable(std::string& problem) {
   problem = "no display";
   return false;
