@@ -271,7 +271,8 @@ TEST(SdlPlatform, APictureThatCannotBeWrittenSaysWhyInOurMessage) {
 namespace {
 
 // Cover windows show black again whenever they are uncovered: another
-// client's window painted magenta over one, then gone, leaves no trace.
+// client's window painted magenta over one, then gone, leaves no trace, and
+// neither does the background the server paints there itself.
 TEST(SdlPlatform, ACoverWindowIsBlackAgainWhenUncovered) {
   platform::WindowRequest request;
   request.kind = platform::WindowKind::BlackCover;
@@ -311,6 +312,10 @@ TEST(SdlPlatform, ACoverWindowIsBlackAgainWhenUncovered) {
     return value;
   };
   EXPECT_EQ(pixel(), 0u) << "black when shown";
+  // The server fills what is uncovered with the window's background: green
+  // here, so only the cover's own repaint makes it black again.
+  XSetWindowBackground(display, coverId, 0x00FF00);
+  XSync(display, False);
   XSetWindowAttributes attributes{};
   attributes.override_redirect = True;
   attributes.background_pixel = 0xFF00FF;
