@@ -14,7 +14,7 @@ set(VELTRANO_GL_SUITES
   AnimGl AnimGlRace CarMeshes CompositionScriptGl MeshGl TechniqueGl TextureGl
   ExtensionLoader ExtensionLoaderOnTheDriver RenderState SceneState SdlPlatform
   CarDrawing CompiledMeshGl Landscape LoadingScreen SunFlareDrawing TextOverlay Transition
-  ConfigDialogGtk DamagedContent Preview SaverRun)
+  ConfigDialogGtk DamagedContent GoldenTrace Preview SaverRun)
 set(VELTRANO_REFERENCE_SUITES RarReference WorldContentReference)
 set(VELTRANO_INSTALL_SUITES DebPackage Installed XscreensaverForm XscreensaverHack)
 set(VELTRANO_DETERMINISM_SUITES WorldGenerator)
