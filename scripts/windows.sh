@@ -47,14 +47,7 @@ if ((${#missing[@]})); then
 fi
 
 # ----------------------------------------------- libraries from Debian source
-# Debian's source packages and the static library each one leaves behind.
-declare -A dep_library=(
-  [libjpeg-turbo]=libjpeg.a
-  [libogg]=libogg.a
-  [libvorbis]=libvorbisfile.a
-  [libpng1.6]=libpng16.a
-)
-# In link order: libvorbis needs libogg's headers and library.
+# Debian's source packages, in link order: libvorbis needs libogg's headers and library.
 dep_order=(libjpeg-turbo libogg libvorbis libpng1.6)
 
 source_list=/etc/apt/sources.list.d/veltrano-deb-src.sources
@@ -123,7 +116,7 @@ build_googletest() {
 candidate() { apt-cache policy "$1" 2>/dev/null | awk '/Candidate:/ { print $2 }'; }
 deps_key=$({
   dpkg-query -W -f '${Package} ${Version}\n' mingw-w64-common libz-mingw-w64-dev googletest \
-    'g++-mingw-w64-x86-64-posix' 'gcc-mingw-w64-x86-64-posix' 2>/dev/null
+    'g++-mingw-w64-x86-64-posix' 'gcc-mingw-w64-x86-64-posix' 2>/dev/null || true
   for source in libjpeg62-turbo-dev libogg-dev libvorbis-dev libpng-dev; do echo "$source $(candidate "$source")"; done
   declare -f cross_cmake build_dep build_googletest
 } | sha256sum | cut -c1-16)
@@ -173,7 +166,7 @@ cmake --build "$build" -j"$jobs"
 # The prefix is made once per Wine version in the cache and copied into the
 # build folder, where the tests may change it.
 export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-wine_key=$(dpkg-query -W -f '${Package} ${Version}\n' wine wine64 2>/dev/null | sha256sum | cut -c1-16)
+wine_key=$({ dpkg-query -W -f '${Package} ${Version}\n' wine wine64 2>/dev/null || true; } | sha256sum | cut -c1-16)
 template=$cache/wineprefix-$wine_key
 exec 9>"$template.lock"
 flock 9
