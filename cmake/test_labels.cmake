@@ -50,8 +50,9 @@ function(veltrano_discover_labelled_tests target)
     PROPERTIES LABELS unit TIMEOUT 300 ENVIRONMENT VELTRANO_TEST_DISPLAY=none)
   add_test(NAME ${target}.WholeProcess
     COMMAND ${target} ${VELTRANO_SHUFFLED} --gtest_brief=1)
+  # The longest test of all: started first when ctest runs tests side by side.
   set_tests_properties(${target}.WholeProcess PROPERTIES
-    LABELS whole TIMEOUT 1800 ENVIRONMENT VELTRANO_TEST_DISPLAY=own)
+    LABELS whole TIMEOUT 1800 COST 100000 ENVIRONMENT VELTRANO_TEST_DISPLAY=own)
 endfunction()
 
 # veltrano_tests_in_one_process(name target tests...): the given tests run

@@ -26,15 +26,15 @@ report() {
 }
 trap report EXIT
 
-jobs=$(nproc)
-linux_tests() { (cd build && ctest --output-on-failure -j"$jobs" --timeout 600 -LE whole); }
-# A leak from one test into the next shows here, where one-process-per-test
-# runs hide it; the seed is printed, and fixed (VELTRANO_TEST_SEED).
-whole_programs() { (cd build && ctest --output-on-failure -j"$jobs" --timeout 1800 -L whole); }
+# Every test in a process of its own, and beside them every test program
+# once as one process in a shuffled order (label whole, started first), where
+# a leak from one test into the next shows; its seed is printed, and fixed
+# (VELTRANO_TEST_SEED). Many tests wait on programs they start, so one job
+# more than the machine has cores keeps it busy.
+linux_tests() { (cd build && ctest --output-on-failure -j"$(($(nproc) + 1))" --timeout 1800); }
 
 stage "linux build" bash scripts/setup.sh -DVELTRANO_WERROR=ON
 stage "linux tests" linux_tests
-stage "linux whole programs" whole_programs
 # The Windows build: cross-compiled with mingw-w64, its tests run under Wine.
 stage "windows" bash scripts/windows.sh test
 # The same tests once more, built with the address and undefined-behaviour
