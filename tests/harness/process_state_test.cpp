@@ -53,12 +53,14 @@ TEST(ProcessStateGuard, PutsBackWhatATestChanged) {
   testsupport::ProcessStateGuard guard;
   const testing::TestInfo& info = *testing::UnitTest::GetInstance()->current_test_info();
   guard.OnTestStart(info);
-  // A test that leaves everything changed, and its folder gone.
+  // A test that leaves everything changed, and its folder gone where the
+  // system lets a current folder go.
   removeVariable("VELTRANO_GUARD_KEPT");
   setVariable("VELTRANO_GUARD_CHANGED", "after");
   setVariable("VELTRANO_GUARD_ADDED", "added");
   fs::current_path(elsewhere);
-  fs::remove_all(elsewhere);
+  std::error_code ignored;
+  fs::remove_all(elsewhere, ignored);
   shell::settings().Volume = settingsBefore.Volume == 7 ? 8 : 7;
   std::snprintf(shell::settings().Path, sizeof shell::settings().Path, "%s", "/nowhere");
   platform::setUnattended(!unattendedBefore);
@@ -71,6 +73,7 @@ TEST(ProcessStateGuard, PutsBackWhatATestChanged) {
   EXPECT_EQ(shell::settings().Volume, settingsBefore.Volume);
   EXPECT_STREQ(shell::settings().Path, settingsBefore.Path);
   EXPECT_EQ(platform::unattended(), unattendedBefore);
+  fs::remove_all(elsewhere, ignored);
   removeVariable("VELTRANO_GUARD_KEPT");
   removeVariable("VELTRANO_GUARD_CHANGED");
 }
