@@ -5,6 +5,7 @@
 # Mesa's software rasteriser is asked for by name, so the same Mesa gives the
 # same pictures on every machine. The pictures go beside data.rar, where the
 # dialog and the preview read them.
+# With VELTRANO_DATA_FROM they are copied from the build that rendered them.
 # In a sanitizer build the leak check is off for these two renders: the
 # EGL driver is unloaded before the process ends, so its per-process memory
 # shows as leaks of an unknown module; the tests check the saver itself.
@@ -12,7 +13,19 @@ set(VELTRANO_PICTURES ${VELTRANO_DATA_DIR}/dialog.png ${VELTRANO_DATA_DIR}/previ
 set(VELTRANO_PICTURE_SEED 1 CACHE STRING "Seed of the race shown in the dialog and preview pictures")
 set(VELTRANO_PICTURE_FRAMES 240 CACHE STRING "Frame of that race shown in the dialog and preview pictures")
 
-if(TARGET content_archive)
+if(VELTRANO_DATA_FROM)
+  set(copies "")
+  foreach(picture dialog.png preview.png)
+    list(APPEND copies COMMAND ${CMAKE_COMMAND} -E copy ${VELTRANO_DATA_FROM}/${picture} ${VELTRANO_DATA_DIR}/${picture})
+  endforeach()
+  add_custom_command(
+    OUTPUT ${VELTRANO_PICTURES}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${VELTRANO_DATA_DIR}
+    ${copies}
+    DEPENDS ${VELTRANO_DATA_FROM}/dialog.png ${VELTRANO_DATA_FROM}/preview.png
+    COMMENT "Taking the dialog and preview pictures from ${VELTRANO_DATA_FROM}")
+  add_custom_target(pictures ALL DEPENDS ${VELTRANO_PICTURES})
+elseif(TARGET content_archive)
   set(picture_settings ${CMAKE_BINARY_DIR}/picture-settings)  # no user settings reach the pictures
   set(picture_run ${CMAKE_COMMAND} -E env --unset=DISPLAY --unset=WAYLAND_DISPLAY
     SDL_VIDEODRIVER=offscreen EGL_PLATFORM=surfaceless LIBGL_ALWAYS_SOFTWARE=1 GALLIUM_DRIVER=llvmpipe

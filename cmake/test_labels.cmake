@@ -1,30 +1,26 @@
 # ctest labels for the tests, by suite:
-#   unit       no display, no installed files: the fast ones (ctest -L unit),
-#              the fuzz targets' corpus replays among them (cmake/fuzz.cmake)
-#   gl         a real GL context, a toolkit or an X display (run under Xvfb)
-#   reference  compared with the reference RAR decoders (node-unrar-js, unar)
-#   install    the installed tree, the Debian package and the xscreensaver form
+#   unit         fast, no display, no installed files (ctest -L unit); the
+#                fuzz targets' corpus replays among them (cmake/fuzz.cmake)
+#   gl           a real GL context, a toolkit or an X display
+#   reference    compared with the reference RAR decoders (node-unrar-js, unar)
+#   install      the installed tree, the Debian package and the xscreensaver form
+#   determinism  the content generator run again, compared byte for byte
+#   sound        real-time renders through OpenAL Soft
+#   whole        each test program once as one process, in a shuffled order
+#                (a test that leaves something behind fails another there)
+#   wayland      the program in a headless sway session (cmake/wayland_tests.cmake)
+# The tests of gl and install each get an X server of their own; every other
+# test runs without a display.
 set(VELTRANO_GL_SUITES
   AnimGl AnimGlRace CarMeshes CompositionScriptGl MeshGl TechniqueGl TextureGl
   ExtensionLoader ExtensionLoaderOnTheDriver RenderState SceneState SdlPlatform
   CarDrawing CompiledMeshGl Landscape LoadingScreen SunFlareDrawing TextOverlay Transition
-  ConfigDialogGtk DamagedContent EndEvents Preview SaverRun)
+  ConfigDialogGtk DamagedContent EndEvents GoldenTrace Preview SaverRun)
 set(VELTRANO_REFERENCE_SUITES RarReference WorldContentReference)
 set(VELTRANO_INSTALL_SUITES DebPackage Installed XscreensaverForm XscreensaverHack XscreensaverFormRuns)
-# GL tests that use what all clients of the X server share, so ctest runs
-# them alone:
-#   - the input focus and the grabs, which a window of a test running beside
-#     them could take away, and keys and clicks sent to the whole display;
-#   - a window's pixels read back from the screen once, which such a window
-#     could cover;
-#   - message boxes found by their title ("ERROR"), which a test beside them
-#     could show, or close when it dismisses its own.
-set(VELTRANO_SERIAL_TESTS
-  SdlPlatform.TheSaverWindowGrabsKeyboardAndPointer
-  SdlPlatform.ACoverWindowIsBlackAgainWhenUncovered
-  SaverRun.AMessageBoxEndsWithItsProgram
-  EndEvents.EachEndEventEndsEverySaverSoon
-  Preview.ReportsAParentThatIsNoWindow)
+set(VELTRANO_DETERMINISM_SUITES WorldGenerator)
+set(VELTRANO_SOUND_SUITES OpenAlRender)
+set(VELTRANO_DISPLAY_LABELS gl install)
 
 # A Google Test filter matching every test of the given suites.
 function(veltrano_suite_filter out)
@@ -33,24 +29,40 @@ function(veltrano_suite_filter out)
   set(${out} "${joined}" PARENT_SCOPE)
 endfunction()
 
-# veltrano_discover_labelled_tests(target [test properties...]): the
-# target's tests for ctest, each with its label.
+# veltrano_discover_labelled_tests(target): the test program's tests for
+# ctest, each in a process of its own with its label and its display, and
+# the whole program once more as one process (label whole).
 function(veltrano_discover_labelled_tests target)
-  veltrano_suite_filter(gl ${VELTRANO_GL_SUITES})
-  veltrano_suite_filter(reference ${VELTRANO_REFERENCE_SUITES})
-  veltrano_suite_filter(install ${VELTRANO_INSTALL_SUITES})
-  string(JOIN ":" serial ${VELTRANO_SERIAL_TESTS})
-  set(gl_beside_others "${gl}-${serial}")
-  foreach(label gl reference install)
-    set(filter "${${label}}")
-    if(label STREQUAL "gl")
-      set(filter "${gl_beside_others}")
+  set(labelled "")
+  foreach(label gl reference install determinism sound)
+    string(TOUPPER ${label} upper)
+    veltrano_suite_filter(filter ${VELTRANO_${upper}_SUITES})
+    list(APPEND labelled ${filter})
+    if(label IN_LIST VELTRANO_DISPLAY_LABELS)
+      set(display own)
+    else()
+      set(display none)
     endif()
     gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST TEST_FILTER "${filter}"
-      PROPERTIES LABELS ${label} ${ARGN})
+      PROPERTIES LABELS ${label} TIMEOUT 300 ENVIRONMENT VELTRANO_TEST_DISPLAY=${display})
   endforeach()
-  gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST TEST_FILTER "${serial}"
-    PROPERTIES LABELS gl RUN_SERIAL TRUE ${ARGN})
-  gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST TEST_FILTER "*-${gl}:${reference}:${install}"
-    PROPERTIES LABELS unit ${ARGN})
+  string(JOIN ":" labelled ${labelled})
+  gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST TEST_FILTER "*-${labelled}"
+    PROPERTIES LABELS unit TIMEOUT 300 ENVIRONMENT VELTRANO_TEST_DISPLAY=none)
+  add_test(NAME ${target}.WholeProcess
+    COMMAND ${target} ${VELTRANO_SHUFFLED} --gtest_brief=1)
+  # The longest test of all: started first when ctest runs tests side by side.
+  set_tests_properties(${target}.WholeProcess PROPERTIES
+    LABELS whole TIMEOUT 1800 COST 100000 ENVIRONMENT VELTRANO_TEST_DISPLAY=own)
+endfunction()
+
+# veltrano_tests_in_one_process(name target tests...): the given tests run
+# one after another in one process (label whole), in the order the program
+# registers them: the order of their source files' paths, then their order
+# in the file. For orders in which a test once left something behind that
+# made the next one fail.
+function(veltrano_tests_in_one_process name target)
+  string(JOIN ":" filter ${ARGN})
+  add_test(NAME ${name} COMMAND ${target} --gtest_filter=${filter})
+  set_tests_properties(${name} PROPERTIES LABELS whole TIMEOUT 300 ENVIRONMENT VELTRANO_TEST_DISPLAY=own)
 endfunction()

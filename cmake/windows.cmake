@@ -109,13 +109,19 @@ endif()
 
 # ---------------------------------------------------------------------------
 # Tests under Wine: every gtest program is one ctest entry (a Wine process
-# per test case would cost more than the tests).
+# per test case would cost more than the tests), its tests in a shuffled
+# order, so that none depends on another running before it.
 if(VELTRANO_TESTS)
   enable_testing()
-  # GoogleTest cross-built from the source Debian ships in /usr/src.
-  set(VELTRANO_GTEST_SOURCE /usr/src/googletest/googletest CACHE PATH "GoogleTest's source")
-  set(gtest_disable_pthreads ON CACHE BOOL "" FORCE)
-  add_subdirectory(${VELTRANO_GTEST_SOURCE} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+  # GoogleTest cross-built from the source Debian ships in /usr/src: the one
+  # scripts/windows.sh installed beside the libraries, else built here.
+  find_package(GTest CONFIG QUIET)
+  if(NOT TARGET GTest::gtest)
+    set(VELTRANO_GTEST_SOURCE /usr/src/googletest/googletest CACHE PATH "GoogleTest's source")
+    set(gtest_disable_pthreads ON CACHE BOOL "" FORCE)
+    add_subdirectory(${VELTRANO_GTEST_SOURCE} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+  endif()
+  include(cmake/test_harness.cmake)
 
   file(GLOB_RECURSE VELTRANO_TEST_SOURCES CONFIGURE_DEPENDS tests/*_test.cpp)
   # Tests of the Linux platform, its dialog and packaging, and tests that
@@ -128,20 +134,20 @@ if(VELTRANO_TESTS)
   file(GLOB VELTRANO_TEST_SUPPORT CONFIGURE_DEPENDS tests/support/*.cpp)
   add_executable(veltrano_portable_tests ${VELTRANO_PORTABLE_TEST_SOURCES} ${VELTRANO_TEST_SUPPORT})
   target_include_directories(veltrano_portable_tests PRIVATE tests)
-  target_link_libraries(veltrano_portable_tests PRIVATE ${VELTRANO_LIBS} veltrano_ogg_writer GTest::gtest GTest::gtest_main)
+  target_link_libraries(veltrano_portable_tests PRIVATE veltrano_test_main ${VELTRANO_LIBS} veltrano_ogg_writer)
   target_compile_definitions(veltrano_portable_tests PRIVATE
     VELTRANO_SOURCE_DIR="${CMAKE_SOURCE_DIR}" VELTRANO_BINARY_DIR="${CMAKE_BINARY_DIR}")
-  add_test(NAME portable_tests COMMAND veltrano_portable_tests --gtest_brief=1)
-  set_tests_properties(portable_tests PROPERTIES TIMEOUT 600 ENVIRONMENT VELTRANO_NO_MESSAGE_BOXES=1)
+  add_test(NAME portable_tests COMMAND veltrano_portable_tests ${VELTRANO_SHUFFLED} --gtest_brief=1)
+  set_tests_properties(portable_tests PROPERTIES TIMEOUT 600)
 
   # The shell's logic against the fake platform.
   file(GLOB VELTRANO_FAKE_TEST_SOURCES CONFIGURE_DEPENDS tests/fake_platform/*.cpp)
   add_executable(veltrano_fake_platform_tests ${VELTRANO_FAKE_TEST_SOURCES} platform/none/settings_key_none.cpp)
   target_include_directories(veltrano_fake_platform_tests PRIVATE tests)
-  target_link_libraries(veltrano_fake_platform_tests PRIVATE ${VELTRANO_LAYER_LIBS} GTest::gtest GTest::gtest_main)
+  target_link_libraries(veltrano_fake_platform_tests PRIVATE veltrano_test_main ${VELTRANO_LAYER_LIBS})
   target_compile_definitions(veltrano_fake_platform_tests PRIVATE
     VELTRANO_SOURCE_DIR="${CMAKE_SOURCE_DIR}" VELTRANO_BINARY_DIR="${CMAKE_BINARY_DIR}")
-  add_test(NAME fake_platform_tests COMMAND veltrano_fake_platform_tests --gtest_brief=1)
+  add_test(NAME fake_platform_tests COMMAND veltrano_fake_platform_tests ${VELTRANO_SHUFFLED} --gtest_brief=1)
   set_tests_properties(fake_platform_tests PROPERTIES TIMEOUT 600)
 endif()
 
@@ -160,7 +166,7 @@ if(VELTRANO_TESTS)
   file(GLOB VELTRANO_WIN32_TEST_SOURCES CONFIGURE_DEPENDS tests/win32/*_test.cpp)
   add_executable(veltrano_win32_tests ${VELTRANO_WIN32_TEST_SOURCES})
   target_include_directories(veltrano_win32_tests PRIVATE tests)
-  target_link_libraries(veltrano_win32_tests PRIVATE ${VELTRANO_LIBS} GTest::gtest GTest::gtest_main)
+  target_link_libraries(veltrano_win32_tests PRIVATE veltrano_test_main ${VELTRANO_LIBS})
   add_dependencies(veltrano_win32_tests veltrano veltrano-rar)
   # The preview's test runs the shell's preview in its own process, on the
   # very resources of veltrano.scr.
@@ -176,7 +182,7 @@ if(VELTRANO_TESTS)
   if(TARGET installer)
     add_dependencies(veltrano_win32_tests installer)
   endif()
-  add_test(NAME win32_tests COMMAND veltrano_win32_tests --gtest_brief=1)
-  set_tests_properties(win32_tests PROPERTIES TIMEOUT 600 ENVIRONMENT VELTRANO_NO_MESSAGE_BOXES=1)
+  add_test(NAME win32_tests COMMAND veltrano_win32_tests ${VELTRANO_SHUFFLED} --gtest_brief=1)
+  set_tests_properties(win32_tests PROPERTIES TIMEOUT 600)
   include(cmake/windows_sound_tests.cmake)
 endif()

@@ -11,6 +11,7 @@ bool g_unattended = false;
 }  // namespace
 
 void setUnattended(bool unattended) { g_unattended = unattended; }
+bool unattended() { return g_unattended; }
 
 void writeMessageToStderr(const std::string& text, const std::string& caption) {
   if (caption == "Veltrano") {

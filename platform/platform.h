@@ -97,6 +97,7 @@ void showMessageBox(const std::string& text, const std::string& caption);
 // An unattended run (one that writes a picture, bench or trace file, or ends
 // by itself) shows no message boxes: their text goes to stderr only.
 void setUnattended(bool unattended);
+bool unattended();
 
 // --------------------------------------------------------------- displays
 

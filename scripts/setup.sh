@@ -37,9 +37,24 @@ if ((${#missing[@]})); then
   apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 fi
 
-# The reference RAR decoder the archive tests compare against.
+# The reference RAR decoder the archive tests compare against, installed
+# once per lock file and Node.js version into a cache outside the clone
+# (VELTRANO_CACHE, /var/cache/veltrano by default) and copied from there.
 if [ -f tests/reference/package.json ] && [ ! -d tests/reference/node_modules ]; then
-  (cd tests/reference && npm ci --no-audit --no-fund --silent)
+  cache=${VELTRANO_CACHE:-/var/cache/veltrano}
+  key=$({ cat tests/reference/package-lock.json; node --version; } | sha256sum | cut -c1-16)
+  cached=$cache/node-modules-$key
+  if [ ! -d "$cached" ]; then
+    (cd tests/reference && npm ci --no-audit --no-fund --silent)
+    # Made aside and renamed, so that a run beside this one sees all or nothing.
+    mkdir -p "$cache"
+    partial=$(mktemp -d "$cache/node-modules-partial-XXXXXX")
+    cp -a tests/reference/node_modules "$partial/node_modules"
+    mv -T "$partial/node_modules" "$cached" 2>/dev/null || true
+    rm -rf "$partial"
+  else
+    cp -a "$cached" tests/reference/node_modules
+  fi
 fi
 
 # Any arguments go to cmake's configure step (scripts/test.sh turns warnings

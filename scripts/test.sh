@@ -1,15 +1,42 @@
 #!/usr/bin/env bash
-# Sets everything up and runs every test (GL tests under Xvfb).
+# Sets everything up and runs every test: the Linux build's tests (each test
+# that needs X with an X server of its own), every test program once more as
+# one process in a shuffled order, the Windows build's tests under Wine, and
+# the sanitizer build's tests. Prints each stage's time at the end.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/setup.sh -DVELTRANO_WERROR=ON
-cd build
-# -noreset: Xvfb otherwise resets whenever its last client leaves, and a test
-# starting in that moment cannot open the display.
-xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" ctest --output-on-failure -j2 --timeout 600
+
+stages=()
+started=$SECONDS
+# stage NAME COMMAND...: runs the command as one timed stage.
+stage() {
+  local name=$1; shift
+  local begin=$SECONDS
+  echo "=== $name"
+  local status=0
+  "$@" || status=$?
+  stages+=("$(printf '%-22s %4d s%s' "$name" $((SECONDS - begin)) "$( ((status)) && echo '  FAILED')")")
+  return $status
+}
+report() {
+  echo "=== stage times"
+  local line
+  for line in "${stages[@]}"; do echo "  $line"; done
+  printf '  %-22s %4d s\n' total $((SECONDS - started))
+}
+trap report EXIT
+
+# Every test in a process of its own, and beside them every test program
+# once as one process in a shuffled order (label whole, started first), where
+# a leak from one test into the next shows; its seed is printed, and fixed
+# (VELTRANO_TEST_SEED). Many tests wait on programs they start, so one job
+# more than the machine has cores keeps it busy.
+linux_tests() { (cd build && ctest --output-on-failure -j"$(($(nproc) + 1))" --timeout 1800); }
+
+stage "linux build" bash scripts/setup.sh -DVELTRANO_WERROR=ON
+stage "linux tests" linux_tests
 # The Windows build: cross-compiled with mingw-w64, its tests run under Wine.
-cd ..
-bash scripts/windows.sh test
+stage "windows" bash scripts/windows.sh test
 # The same tests once more, built with the address and undefined-behaviour
 # sanitizers.
-bash scripts/test_sanitized.sh
+stage "sanitizers" bash scripts/test_sanitized.sh

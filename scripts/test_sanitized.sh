@@ -1,13 +1,20 @@
 #!/usr/bin/env bash
 # Builds the project a second time with AddressSanitizer and
-# UndefinedBehaviorSanitizer into build-asan/ and runs the unit and GL tests
-# there (GL tests under Xvfb). Any report fails the run: UBSan stops at the
-# first finding, ASan at the first error, and LeakSanitizer checks every
-# process at exit. Only leaks inside the GL driver and SDL are suppressed
-# (tests/sanitizer/lsan.supp). The packaging and install tests are left to
-# the normal build: they test files, not code; so are the Wayland tests,
-# whose sessions run the program with an environment of their own. As in
-# the normal build, any compiler warning fails it.
+# UndefinedBehaviorSanitizer into build-asan/ and runs the tests there (each
+# GL test with an X server of its own). Any report fails the run: UBSan
+# stops at the first finding, ASan at the first error, and LeakSanitizer
+# checks every process at exit. Only leaks inside the GL driver and SDL are
+# suppressed (tests/sanitizer/lsan.supp). As in the normal build, any
+# compiler warning fails it.
+#
+# The content archive and the pictures are the normal build's (build/, made
+# first by scripts/setup.sh when missing): the sanitized generator and saver
+# would make the same bytes, only slower. Left to the normal build, as they
+# test files, geometry or order rather than memory: the packaging and
+# install tests, the generator's determinism run, the whole-process runs,
+# the check of the archive's members against the generator's folder, and
+# the two whole-program picture comparisons. The Wayland tests, too: their
+# sessions run the program with an environment of their own.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -16,7 +23,10 @@ sanitize="-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-rec
 # warns of uninitialized members inside libstdc++'s <regex>; the normal
 # build keeps -Wmaybe-uninitialized.
 sanitize="$sanitize -Wno-maybe-uninitialized"
+shared=$root/build/share/veltrano
+if [ ! -f "$shared/data.rar" ] || [ ! -f "$shared/preview.png" ]; then bash scripts/setup.sh -DVELTRANO_WERROR=ON; fi
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELTRANO_BENCH=OFF -DVELTRANO_WERROR=ON \
+  -DVELTRANO_DATA_FROM="$shared" \
   -DCMAKE_C_FLAGS="$sanitize" -DCMAKE_CXX_FLAGS="$sanitize" \
   -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" >/dev/null
 cmake --build build-asan -j"$(nproc)"
@@ -24,5 +34,5 @@ export ASAN_OPTIONS="detect_leaks=1:halt_on_error=1:detect_stack_use_after_retur
 export LSAN_OPTIONS="suppressions=$root/tests/sanitizer/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 cd build-asan
-xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" \
-  ctest --output-on-failure -j2 --timeout 900 -E '^(DebPackage|Installed|XscreensaverForm)\.' -LE wayland
+ctest --output-on-failure -j"$(nproc)" --timeout 900 -LE '^(install|determinism|whole|wayland)$' \
+  -E '^(WorldContentReference\..*|SaverRun\.(AWideWindowShowsThe4To3PictureInItsMiddle|ThePreviewAndDialogPicturesAreTheSaversOwnFrame))$'

@@ -6,9 +6,12 @@
 #   bash scripts/windows.sh test     # the same, then the Windows tests under Wine on Xvfb
 #
 # The libraries the program links (libjpeg-turbo, libogg, libvorbis, libpng)
-# are cross-built from Debian's own source packages into build-windows/deps
-# the first time, and only rebuilt when missing; zlib comes from
-# libz-mingw-w64-dev. Override the folder with VELTRANO_WINDOWS_BUILD.
+# and GoogleTest are cross-built from Debian's own source packages once per
+# set of package versions, into a cache outside the clone
+# (VELTRANO_CACHE, /var/cache/veltrano by default), and only rebuilt when
+# the versions change; zlib comes from libz-mingw-w64-dev. The Wine prefix
+# is made once per Wine version there too, and each build copies it. Override
+# the build folder with VELTRANO_WINDOWS_BUILD.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -19,7 +22,7 @@ case "$mode" in
 esac
 
 build=${VELTRANO_WINDOWS_BUILD:-$root/build-windows}
-deps=$build/deps
+cache=${VELTRANO_CACHE:-/var/cache/veltrano}
 toolchain=$root/cmake/toolchain-mingw64.cmake
 jobs=$(nproc)
 
@@ -44,14 +47,7 @@ if ((${#missing[@]})); then
 fi
 
 # ----------------------------------------------- libraries from Debian source
-# Debian's source packages and the static library each one leaves behind.
-declare -A dep_library=(
-  [libjpeg-turbo]=libjpeg.a
-  [libogg]=libogg.a
-  [libvorbis]=libvorbisfile.a
-  [libpng1.6]=libpng16.a
-)
-# In link order: libvorbis needs libogg's headers and library.
+# Debian's source packages, in link order: libvorbis needs libogg's headers and library.
 dep_order=(libjpeg-turbo libogg libvorbis libpng1.6)
 
 source_list=/etc/apt/sources.list.d/veltrano-deb-src.sources
@@ -81,7 +77,7 @@ cross_cmake() {  # source folder, build folder, extra options…
 
 build_dep() {
   local package=$1
-  local src_root=$deps/src/$package
+  local src_root=$deps_work/src/$package
   rm -rf "$src_root" && mkdir -p "$src_root"
   (cd "$src_root" && apt-get source -qq "$package" >/dev/null 2>&1) \
     || { echo "windows: apt-get source $package failed" >&2; return 1; }
@@ -106,13 +102,45 @@ build_dep() {
   rm -rf "$src_root"
 }
 
-mkdir -p "$deps"
-for package in "${dep_order[@]}"; do
-  if [ ! -f "$deps/lib/${dep_library[$package]}" ]; then
+# GoogleTest for the Windows tests, from the source Debian ships in /usr/src.
+build_googletest() {
+  echo "windows: cross-building googletest"
+  cross_cmake /usr/src/googletest "$deps_work/src/googletest/build" -DBUILD_GMOCK=OFF \
+    -Dgtest_disable_pthreads=ON -DINSTALL_GTEST=ON
+  rm -rf "$deps_work/src/googletest"
+}
+
+# The cache key: the versions of everything that goes into the libraries
+# (the cross compilers, the sources apt-get would fetch, GoogleTest) and the
+# recipes above.
+candidate() { apt-cache policy "$1" 2>/dev/null | awk '/Candidate:/ { print $2 }'; }
+deps_key=$({
+  dpkg-query -W -f '${Package} ${Version}\n' mingw-w64-common libz-mingw-w64-dev googletest \
+    'g++-mingw-w64-x86-64-posix' 'gcc-mingw-w64-x86-64-posix' 2>/dev/null || true
+  for source in libjpeg62-turbo-dev libogg-dev libvorbis-dev libpng-dev; do echo "$source $(candidate "$source")"; done
+  declare -f cross_cmake build_dep build_googletest
+} | sha256sum | cut -c1-16)
+deps=$cache/windows-deps-$deps_key
+mkdir -p "$cache"
+# One builder at a time per key: another run waits for it and then uses it.
+exec 9>"$cache/windows-deps-$deps_key.lock"
+flock 9
+if [ ! -f "$deps/complete" ]; then
+  echo "windows: building the libraries into $deps (not cached yet)"
+  deps_work=$deps.partial
+  rm -rf "$deps_work" && mkdir -p "$deps_work"
+  deps_final=$deps
+  deps=$deps_work  # cross_cmake installs into $deps
+  for package in "${dep_order[@]}"; do
     ensure_source_index
     build_dep "$package"
-  fi
-done
+  done
+  build_googletest
+  deps=$deps_final
+  touch "$deps_work/complete"
+  rm -rf "$deps" && mv "$deps_work" "$deps"
+fi
+flock -u 9
 
 # ------------------------------------------------------------- the program
 # data.rar comes from the Linux build (scripts/setup.sh makes it), so both
@@ -135,12 +163,25 @@ cmake --build "$build" -j"$jobs"
 # ------------------------------------------------------- tests under Wine
 # A Wine prefix of our own, made once; Wine draws GL through the host's Mesa,
 # so Xvfb serves as the display.
-export WINEPREFIX=$build/wineprefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-if [ ! -f "$WINEPREFIX/system.reg" ]; then
-  echo "windows: making the Wine prefix"
-  xvfb-run -a wineboot -i >/dev/null 2>&1
-  wineserver -w
+# The prefix is made once per Wine version in the cache and copied into the
+# build folder, where the tests may change it.
+export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+wine_key=$({ dpkg-query -W -f '${Package} ${Version}\n' wine wine64 2>/dev/null || true; } | sha256sum | cut -c1-16)
+template=$cache/wineprefix-$wine_key
+exec 9>"$template.lock"
+flock 9
+if [ ! -f "$template/system.reg" ]; then
+  echo "windows: making the Wine prefix $template"
+  rm -rf "$template"
+  WINEPREFIX=$template xvfb-run -a wineboot -i >/dev/null 2>&1
+  WINEPREFIX=$template wineserver -w
 fi
+export WINEPREFIX=$build/wineprefix
+if [ ! -f "$WINEPREFIX/system.reg" ]; then
+  rm -rf "$WINEPREFIX"
+  cp -a "$template" "$WINEPREFIX"
+fi
+flock -u 9
 # The Linux program's frame of the same run, which the Windows run must match.
 native_program=${VELTRANO_NATIVE_BUILD:-$root/build}/bin/veltrano
 if [ -x "$native_program" ]; then

@@ -37,6 +37,7 @@ bool terminationRequested() { return false; }
 void setUnattended(bool) {}
 void useHostWindowSystem() {}
 DisplayControl displayControl() { return {}; }
+bool unattended() { return false; }
 bool displayReachable(std::string& problem) {
   problem = "no display";
   return false;

@@ -45,6 +45,7 @@ std::string userConfigFolder() { return state().configFolder; }
 void catchTerminationRequests() {}
 bool terminationRequested() { return state().terminationRequested; }
 void setUnattended(bool unattended) { state().unattended = unattended; }
+bool unattended() { return state().unattended; }
 
 void useHostWindowSystem() {
   state().log.push_back("useHostWindowSystem");

@@ -62,6 +62,7 @@ TEST(SdlPlatform, PostedQuitArrivesAfterQueuedMessages) {
 #include "shell/entry.h"
 
 // After our headers: X11 defines macros such as None.
+#include <SDL_syswm.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
@@ -271,7 +272,8 @@ TEST(SdlPlatform, APictureThatCannotBeWrittenSaysWhyInOurMessage) {
 namespace {
 
 // Cover windows show black again whenever they are uncovered: another
-// client's window painted magenta over one, then gone, leaves no trace.
+// client's window painted magenta over one, then gone, leaves no trace, and
+// neither does the background the server paints there itself.
 TEST(SdlPlatform, ACoverWindowIsBlackAgainWhenUncovered) {
   platform::WindowRequest request;
   request.kind = platform::WindowKind::BlackCover;
@@ -291,18 +293,13 @@ TEST(SdlPlatform, ACoverWindowIsBlackAgainWhenUncovered) {
   dispatch();
   Display* display = XOpenDisplay(nullptr);
   ASSERT_NE(display, nullptr);
-  ::Window coverId = 0;
-  ::Window root = 0, parent = 0, *children = nullptr;
-  unsigned count = 0;
-  XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count);
-  for (unsigned i = 0; i < count; ++i) {
-    char* name = nullptr;
-    if (XFetchName(display, children[i], &name) && name) {
-      if (std::string(name) == "cover") coverId = children[i];
-      XFree(name);
-    }
-  }
-  if (children) XFree(children);
+  // The cover's X window, as SDL knows it: looked up by its title, it was
+  // not found when other tests had run before it in the same process.
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  SDL_Window* coverWindow = SDL_GetWindowFromID(static_cast<Uint32>(cover));
+  ASSERT_TRUE(coverWindow && SDL_GetWindowWMInfo(coverWindow, &info) && info.subsystem == SDL_SYSWM_X11);
+  const ::Window coverId = info.info.x11.window;
   ASSERT_NE(coverId, 0u);
   auto pixel = [&] {
     XImage* image = XGetImage(display, coverId, 60, 45, 1, 1, AllPlanes, ZPixmap);
@@ -311,6 +308,10 @@ TEST(SdlPlatform, ACoverWindowIsBlackAgainWhenUncovered) {
     return value;
   };
   EXPECT_EQ(pixel(), 0u) << "black when shown";
+  // The server fills what is uncovered with the window's background: green
+  // here, so only the cover's own repaint makes it black again.
+  XSetWindowBackground(display, coverId, 0x00FF00);
+  XSync(display, False);
   XSetWindowAttributes attributes{};
   attributes.override_redirect = True;
   attributes.background_pixel = 0xFF00FF;

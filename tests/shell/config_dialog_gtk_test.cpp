@@ -372,8 +372,9 @@ TEST_F(ConfigDialogGtk, BoxesGreyTheirControlsAndOkSavesTheDesktopMode) {
   EXPECT_EQ(gtk_range_get_value(c.brightness), 50);
   EXPECT_EQ(labelText(c.brightnessLabel), "Brightness (100%)");
 
+  // Which boxes enable the volume is the model's rule (its own test); here
+  // only that the slider and its label follow the model.
   gtk_button_clicked(GTK_BUTTON(c.enableMusic));
-  EXPECT_TRUE(sensitive(c.volume)) << "sound effects still on";
   gtk_button_clicked(GTK_BUTTON(c.enableSfx));
   EXPECT_FALSE(sensitive(c.volume));
   EXPECT_FALSE(sensitive(c.volumeLabel));

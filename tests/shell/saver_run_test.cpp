@@ -169,17 +169,30 @@ TEST_F(SaverRun, ASteadyFrameAllocatesNothingAndTheBenchTimesEachPass) {
 #else
   EXPECT_EQ(benchNumber(bench, "allocations_per_frame"), 0.0) << bench;
   EXPECT_EQ(benchNumber(bench, "frames_allocating"), 0.0) << bench;
-  EXPECT_GT(benchNumber(bench, "library_allocations_per_frame"), -1.0) << bench;
+  EXPECT_FALSE(std::isnan(benchNumber(bench, "library_allocations_per_frame"))) << "counted, not null\n" << bench;
 #endif
   EXPECT_GT(benchNumber(bench, "peak_rss_mb"), 10.0) << bench;
   // Only every tenth frame waits for the driver after each pass.
   EXPECT_EQ(benchNumber(bench, "frames"), 60.0) << bench;
   EXPECT_EQ(benchNumber(bench, "fenced_frames"), 6.0) << bench;
+  // The passes are parts of the fenced frames they were timed in (listed
+  // negative in frame_ms_each): together no longer than the longest of them.
+  const std::size_t each = bench.find("\"frame_ms_each\": [");
+  ASSERT_NE(each, std::string::npos) << bench;
+  double longestFenced = 0;
+  std::istringstream frameList(bench.substr(each + 18, bench.find(']', each) - each - 18));
+  for (std::string item; std::getline(frameList, item, ',');) longestFenced = std::max(longestFenced, -std::stod(item));
+  ASSERT_GT(longestFenced, 0.0) << bench;
+  const std::string passTimes = bench.substr(bench.find("\"pass_ms\""));
+  double allPasses = 0;
   for (const char* pass : {"sky", "landscape", "car_shadows", "car_bodies", "car_chrome", "car_tyres", "car_rims",
                            "car_drivers", "scenery", "sun_and_flare", "transition", "overlays"}) {
-    EXPECT_GE(benchNumber(bench, pass), 0.0) << pass << "\n" << bench;
+    const double ms = benchNumber(passTimes, pass);
+    EXPECT_FALSE(std::isnan(ms)) << pass << "\n" << bench;
+    allPasses += ms;
   }
-  EXPECT_GT(benchNumber(bench, "sky"), 0.0) << bench;
+  EXPECT_GT(benchNumber(passTimes, "sky"), 0.0) << bench;
+  EXPECT_LE(allPasses, longestFenced) << bench;
   const std::size_t fragments = bench.find("\"fragments_per_pixel\"");
   ASSERT_NE(fragments, std::string::npos) << bench;
   const double sky = benchNumber(bench.substr(fragments), "sky");

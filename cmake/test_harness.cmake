@@ -1,0 +1,19 @@
+# The main of every test program (tests/harness/): GoogleTest's main, plus
+# the display its tests ask for (VELTRANO_TEST_DISPLAY=own starts an X
+# server of the program's own, =none runs without a display) and a guard
+# that puts the environment, the working directory, the settings record and
+# the platform's flags back after each test. A test program links
+# veltrano_test_main first, in place of GTest::gtest_main.
+add_library(veltrano_test_main STATIC
+  tests/harness/test_main.cpp tests/harness/process_state.cpp tests/harness/own_display.cpp)
+target_include_directories(veltrano_test_main PUBLIC ${CMAKE_SOURCE_DIR}/tests ${CMAKE_SOURCE_DIR})
+target_link_libraries(veltrano_test_main PUBLIC GTest::gtest veltrano_shell)
+if(WIN32)
+  target_compile_options(veltrano_test_main PRIVATE ${VELTRANO_WARNINGS})
+endif()
+
+# The order of the whole-process runs (--gtest_shuffle): gtest prints it as
+# "Randomizing tests' orders with a seed of N", and the same seed gives the
+# same order again (--gtest_random_seed=N).
+set(VELTRANO_TEST_SEED 28 CACHE STRING "Seed of the shuffled order of the whole-process test runs")
+set(VELTRANO_SHUFFLED --gtest_shuffle --gtest_random_seed=${VELTRANO_TEST_SEED})
