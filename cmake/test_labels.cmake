@@ -43,8 +43,14 @@ function(veltrano_discover_labelled_tests target)
     else()
       set(display none)
     endif()
+    # The package test builds the whole program again with the packagers'
+    # flags: without a warm compiler cache that takes many minutes.
+    set(timeout 300)
+    if(label STREQUAL "install")
+      set(timeout 2400)
+    endif()
     gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST TEST_FILTER "${filter}"
-      PROPERTIES LABELS ${label} TIMEOUT 300 ENVIRONMENT VELTRANO_TEST_DISPLAY=${display})
+      PROPERTIES LABELS ${label} TIMEOUT ${timeout} ENVIRONMENT VELTRANO_TEST_DISPLAY=${display})
   endforeach()
   string(JOIN ":" labelled ${labelled})
   gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST TEST_FILTER "*-${labelled}"
