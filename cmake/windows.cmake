@@ -128,7 +128,7 @@ if(VELTRANO_TESTS)
   # drive Linux programs (node, a POSIX shell) stay on Linux; the GL tests
   # run on the Win32 platform's context (under Xvfb).
   list(FILTER VELTRANO_TEST_SOURCES EXCLUDE REGEX
-    "/tests/(fake_platform|install|platform|win32)/|/tests/shell/(config_dialog_gtk|preview_x11|saver_run|damaged_content)_test|/tests/audio/openal_render_test|/tests/data/rar_(tool|reference)_test|/tests/content/world_content_test")
+    "/tests/(fake_platform|install|platform|win32)/|/tests/shell/(config_dialog_gtk|preview_x11|saver_run|damaged_content|end_events|golden_trace)_test|/tests/audio/openal_render_test|/tests/data/rar_(tool|reference)_test|/tests/content/world_content_test")
   set(VELTRANO_PORTABLE_TEST_SOURCES ${VELTRANO_TEST_SOURCES})
 
   file(GLOB VELTRANO_TEST_SUPPORT CONFIGURE_DEPENDS tests/support/*.cpp)
