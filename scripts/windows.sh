@@ -105,6 +105,7 @@ build_dep() {
 # GoogleTest for the Windows tests, from the source Debian ships in /usr/src.
 build_googletest() {
   echo "windows: cross-building googletest"
+  mkdir -p "$deps_work/src/googletest"
   cross_cmake /usr/src/googletest "$deps_work/src/googletest/build" -DBUILD_GMOCK=OFF \
     -Dgtest_disable_pthreads=ON -DINSTALL_GTEST=ON
   rm -rf "$deps_work/src/googletest"
