@@ -116,7 +116,14 @@ class EndEvents : public ::testing::Test {
   // and compiles to an empty list. Packed without compression.
   static void makeSlowCompositionsData(const std::string& folder) {
     const std::string content = folder + "/content";
-    fs::copy(std::string(VELTRANO_BINARY_DIR) + "/content", content, fs::copy_options::recursive);
+    // The generator's folder where this build made the archive; otherwise
+    // (a build that took its archive from another) the archive's members.
+    const std::string generated = std::string(VELTRANO_BINARY_DIR) + "/content";
+    if (fs::exists(generated)) {
+      fs::copy(generated, content, fs::copy_options::recursive);
+    } else {
+      runRarTool({"extract-all", std::string(VELTRANO_BINARY_DIR) + "/share/veltrano/data.rar", content});
+    }
     const std::uint32_t vertices = 1500000;
     std::vector<std::uint32_t> words = {0, 0, 0, 0, 0, 0x3f800000, 0, vertices, 0, 0, 0, 0};
     words.resize(words.size() + vertices * 3 + 6, 0);
@@ -138,9 +145,14 @@ class EndEvents : public ::testing::Test {
     script += shipped.substr(shipped.find('\n') + 1);  // the shipped groups after it
     std::ofstream(content + "/land.txt", std::ios::trunc) << script;
 
+    runRarTool({"create", folder + "/data.rar", content, "--store"});
+    fs::remove_all(content);
+  }
+
+  // Runs this build's archive tool with the given arguments; it must succeed.
+  static void runRarTool(std::vector<std::string> args) {
     const std::string tool = std::string(VELTRANO_BINARY_DIR) + "/bin/veltrano-rar";
-    const std::string archive = folder + "/data.rar";
-    std::vector<std::string> args = {tool, "create", archive, content, "--store"};
+    args.insert(args.begin(), tool);
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -148,8 +160,7 @@ class EndEvents : public ::testing::Test {
     ASSERT_EQ(posix_spawn(&pid, tool.c_str(), nullptr, nullptr, argv.data(), environ), 0);
     int status = 0;
     waitpid(pid, &status, 0);
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "veltrano-rar create failed";
-    fs::remove_all(content);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "veltrano-rar " << args[1] << " failed";
   }
 
   // Starts a saver for the case; its files are its own, named by `run`.
