@@ -8,14 +8,21 @@ cd "$(dirname "$0")/.."
 
 stages=()
 started=$SECONDS
-# stage NAME COMMAND...: runs the command as one timed stage.
+# The machine's busy and idle jiffies so far, all cores together.
+cpu_jiffies() { awk '/^cpu /{print $2+$3+$4+$7+$8+$9, $5+$6}' /proc/stat; }
+# stage NAME COMMAND...: runs the command as one timed stage, and tells how
+# busy the cores were meanwhile (what a stage leaves idle, another could use).
 stage() {
   local name=$1; shift
   local begin=$SECONDS
+  local busy0 idle0 busy1 idle1
+  read -r busy0 idle0 < <(cpu_jiffies)
   echo "=== $name"
   local status=0
   "$@" || status=$?
-  stages+=("$(printf '%-22s %4d s%s' "$name" $((SECONDS - begin)) "$( ((status)) && echo '  FAILED')")")
+  read -r busy1 idle1 < <(cpu_jiffies)
+  local used=$(( (busy1 - busy0) * 100 / (busy1 - busy0 + idle1 - idle0 + 1) ))
+  stages+=("$(printf '%-22s %4d s   cores %3d %% busy%s' "$name" $((SECONDS - begin)) "$used" "$( ((status)) && echo '  FAILED')")")
   return $status
 }
 report() {
