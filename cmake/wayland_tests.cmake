@@ -2,7 +2,7 @@
 # session of their own (tests/wayland/): they need sway, swayidle, grim and
 # wtype, and Xwayland for the one that runs beside it.
 set(VELTRANO_WAYLAND_CASES
-  SaverCoversTheOutput RaceOnTheFirstOutputBlackOnTheOther NativeBesideXwayland
+  SaverCoversTheOutput RaceOnTheFirstOutputBlackOnTheOther NativeBesideXwayland PointerTravelAndClicksEndIt
   SwayidleStartsTheSaverAndAKeyEndsIt TheSessionStillGoesIdleWhileItDraws)
 foreach(tool sway swayidle swaymsg grim wtype Xwayland)
   find_program(VELTRANO_${tool}_PROGRAM ${tool})

@@ -135,11 +135,13 @@ struct DisplayDevice {
 void useHostWindowSystem();
 
 // What the window system lets a program do to the whole display. Wayland
-// lets no client switch the video mode or set the gamma ramp: a run there
-// keeps the desktop's mode and brightness.
+// lets no client switch the video mode, set the gamma ramp or move the
+// pointer: a run there keeps the desktop's mode and brightness, and measures
+// the pointer's moves from where it was.
 struct DisplayControl {
-  bool modeSwitch = false;  // full-screen windows may take another video mode
-  bool gammaRamp = false;   // getGammaRamp and setGammaRamp can work
+  bool modeSwitch = false;    // full-screen windows may take another video mode
+  bool gammaRamp = false;     // getGammaRamp and setGammaRamp can work
+  bool pointerWarp = false;   // warpCursor moves the pointer
 };
 DisplayControl displayControl();
 

@@ -16,8 +16,21 @@ void handleSaverMessage(const platform::Message& message, const ClientArea& clie
       platform::postQuit();
       break;
     case platform::MessageType::MouseMove:
-      mouse.pendingDX = static_cast<float>(message.x - client.width / 2) * 0.5f;
-      mouse.pendingDY = static_cast<float>(message.y - client.height / 2) * 0.5f;
+      if (!mouse.pointerStaysPut) {
+        mouse.pendingDX = static_cast<float>(message.x - client.width / 2) * 0.5f;
+        mouse.pendingDY = static_cast<float>(message.y - client.height / 2) * 0.5f;
+      } else if (!mouse.anchored || message.window != mouse.anchorWindow) {
+        mouse.anchored = true;
+        mouse.anchorWindow = message.window;
+        mouse.anchorX = mouse.lastX = message.x;
+        mouse.anchorY = mouse.lastY = message.y;
+        mouse.pendingDX = mouse.pendingDY = 0;
+      } else {
+        mouse.lastX = message.x;
+        mouse.lastY = message.y;
+        mouse.pendingDX = static_cast<float>(message.x - mouse.anchorX) * 0.5f;
+        mouse.pendingDY = static_cast<float>(message.y - mouse.anchorY) * 0.5f;
+      }
       break;
     default:
       break;
@@ -25,6 +38,11 @@ void handleSaverMessage(const platform::Message& message, const ClientArea& clie
 }
 
 bool consumeMouseMotion(MouseState& mouse, bool mouseExit, void (*centreCursor)()) {
+  if (mouse.pointerStaysPut) {
+    centreCursor = nullptr;
+    mouse.anchorX = mouse.lastX;
+    mouse.anchorY = mouse.lastY;
+  }
   if (mouse.pendingDX != 0) {
     mouse.mouseTravel += std::fabs(mouse.pendingDX);
     mouse.pendingDX = 0;

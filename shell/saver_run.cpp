@@ -97,6 +97,14 @@ double secondsSince(std::int64_t start) {
          static_cast<double>(platform::performanceFrequency());
 }
 
+// Where the window system cannot put the pointer back to the centre, its
+// moves are measured from where it was.
+MouseState freshMouseState() {
+  MouseState mouse;
+  mouse.pointerStaysPut = !platform::displayControl().pointerWarp;
+  return mouse;
+}
+
 // What the phases of one run share.
 struct SaverRun {
   SaverRun(SaverApp& app_, const LinuxOptions& options_, Settings& settings_)
@@ -114,7 +122,7 @@ struct SaverRun {
   DisplayGuard display;
   FrameTimer timer;
   BenchRecord bench;
-  MouseState mouse;
+  MouseState mouse = freshMouseState();
   bool sceneLoading = false;  // the scene has begun to load and must be released
   bool recorded = true;       // every file asked for was written
 };

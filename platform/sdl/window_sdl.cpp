@@ -330,7 +330,7 @@ void useHostWindowSystem() { sdl::g_hostWindowSystem = true; }
 
 DisplayControl displayControl() {
   const bool controlled = sdl::ensureVideo() && !sdl::onWayland();
-  return {controlled, controlled};
+  return {controlled, controlled, controlled};
 }
 
 bool displayReachable(std::string& problem) {

@@ -100,7 +100,7 @@ namespace platform {
 // switch its video mode and set its gamma ramp.
 bool displayReachable(std::string&) { return true; }
 void useHostWindowSystem() {}
-DisplayControl displayControl() { return {true, true}; }
+DisplayControl displayControl() { return {true, true, true}; }
 
 // One sound output per session: a named mutex held for the process's life.
 bool claimDisplaySound() {

@@ -33,7 +33,7 @@ struct State {
   bool glContext = false;
   int swapCount = 0;
   int swapInterval = -1;
-  platform::DisplayControl control{true, true};  // what displayControl reports
+  platform::DisplayControl control{true, true, true};  // what displayControl reports
   bool hostWindowSystem = false;  // useHostWindowSystem was called
   bool gammaReadable = true;
   bool gammaSettable = true;

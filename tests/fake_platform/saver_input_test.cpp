@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "fake_platform.h"
 
 namespace shell {
@@ -92,6 +94,45 @@ TEST(SaverInput, MouseExitOffLetsThePointerMoveAndCentresIt) {
   EXPECT_EQ(g_centred, 2) << "the cursor goes back to the centre after each consumed offset";
   EXPECT_FALSE(frameAfterMove(mouse, 0, 0, false));
   EXPECT_EQ(g_centred, 2) << "nothing pending, nothing to centre";
+}
+
+// Where the pointer cannot be moved back (Wayland), the same travel rule
+// holds for moves measured from where the pointer was at the last frame.
+Message moveIn(platform::Window window, int x, int y) {
+  Message m = message(MessageType::MouseMove, x, y);
+  m.window = window;
+  return m;
+}
+
+TEST(SaverInput, WhereThePointerStaysPutMovesCountFromWhereItWas) {
+  const ClientArea client{800, 600};
+  const struct {
+    const char* label;
+    std::vector<Message> frame1, frame2;
+    bool ends;
+  } cases[] = {
+      {"entering at a corner is no move", {moveIn(1, 5, 5)}, {}, false},
+      {"16 px after entering", {moveIn(1, 5, 5), moveIn(1, 21, 5)}, {}, true},
+      {"14 px is not enough", {moveIn(1, 5, 5), moveIn(1, 19, 5)}, {}, false},
+      {"left and up count too", {moveIn(1, 500, 500), moveIn(1, 492, 492)}, {}, true},
+      {"7 px then 7 px more, frame by frame", {moveIn(1, 5, 5), moveIn(1, 19, 5)}, {moveIn(1, 33, 5)}, true},
+      {"7 px then back again: sizes add up", {moveIn(1, 5, 5), moveIn(1, 19, 5)}, {moveIn(1, 5, 5)}, true},
+      {"only the last position between frames counts", {moveIn(1, 5, 5), moveIn(1, 105, 5), moveIn(1, 7, 5)}, {},
+       false},
+      {"another window's first position is no move", {moveIn(1, 5, 5), moveIn(2, 700, 500)}, {moveIn(2, 705, 500)},
+       false},
+  };
+  for (const auto& c : cases) {
+    MouseState mouse;
+    mouse.pointerStaysPut = true;
+    g_centred = 0;
+    for (const Message& m : c.frame1) handleSaverMessage(m, client, mouse);
+    bool ended = consumeMouseMotion(mouse, true, &countCentre);
+    for (const Message& m : c.frame2) handleSaverMessage(m, client, mouse);
+    ended = consumeMouseMotion(mouse, true, &countCentre) || ended;
+    EXPECT_EQ(ended, c.ends) << c.label;
+    EXPECT_EQ(g_centred, 0) << c.label << ": the pointer is not moved where it cannot be";
+  }
 }
 
 }  // namespace

@@ -75,6 +75,36 @@ start_session() {
   sleep 0.5
 }
 
+# start_pointer: a virtual pointer device for the rest of the session
+# (tests/wayland/virtual_pointer.py), moved by `pointer`.
+pointer_answers=0
+start_pointer() {
+  cp "$here/virtual_pointer.py" "$session/prefix/bin/"
+  mkfifo "$session/out/pointer.in"
+  [ "$(id -u)" -eq 0 ] && chown "$session_user:" "$session/out/pointer.in"
+  # Held open read-write by this shell, so that neither side waits for the other.
+  exec 7<> "$session/out/pointer.in"
+  exec_it=1 as_user /usr/bin/python3 "$session/prefix/bin/virtual_pointer.py" <&7 > "$session/out/pointer.out" 2>&1 &
+  session_pids+=($!)
+  pointer_answers=1
+  pointer_wait || fail "no virtual pointer: $(cat "$session/out/pointer.out")"
+}
+
+# pointer "move DX DY" | "click": once the compositor has handled it.
+pointer() {
+  echo "$*" >&7
+  pointer_answers=$((pointer_answers + 1))
+  pointer_wait || fail "the virtual pointer did not answer '$*': $(cat "$session/out/pointer.out")"
+}
+pointer_wait() {
+  local i
+  for i in $(seq 100); do
+    [ "$(wc -l < "$session/out/pointer.out")" -ge "$pointer_answers" ] && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
 # Ends what the session started, newest first (an idle daemon before the
 # compositor), then sway; as root, anything else left to the session's user
 # in this session's folder goes too.
@@ -86,6 +116,7 @@ end_session() {
   done
   [ -n "$session" ] && pkill -f "^$session/prefix/bin/veltrano" 2>/dev/null
   session_pids=()
+  exec 7>&-
   [ -n "$session" ] && rm -rf "$session"
   session=""
 }

@@ -36,6 +36,41 @@ SaverCoversTheOutput() {
   [ ! -s "$session/out/stderr" ] || fail "the saver wrote: $(cat "$session/out/stderr")"
 }
 
+# Pointer travel ends the saver when the settings say so, measured from where
+# the pointer was, as the compositor will not let the saver move it back to
+# the middle: a few pixels do not end it, a longer move does. Without that
+# setting the pointer may travel, and a click ends it.
+PointerTravelAndClicksEndIt() {
+  start_session "$build" 1
+  start_pointer
+  local pid status
+  settings MouseExit=1
+  exec_it=1 saver /s &
+  pid=$!
+  [ "$(wait_for_picture travel scene)" = scene ] || fail "no race drawn (the saver is $(kill -0 "$pid" 2>/dev/null && echo running || echo gone))"
+  pointer move 3 0
+  sleep 1
+  pointer move 3 0
+  sleep 1
+  kill -0 "$pid" 2>/dev/null || fail "a move of 6 pixels ended the saver"
+  pointer move 40 0
+  wait_for_exit "$pid" 20
+  status=$?
+  [ "$status" -eq 0 ] || fail "after a longer move the saver ended with status $status"
+
+  settings MouseExit=0
+  exec_it=1 saver /s &
+  pid=$!
+  [ "$(wait_for_picture click scene)" = scene ] || fail "no race drawn"
+  pointer move 200 100
+  sleep 1
+  kill -0 "$pid" 2>/dev/null || fail "the pointer's travel ended the saver though the settings say not to"
+  pointer click
+  wait_for_exit "$pid" 20
+  status=$?
+  [ "$status" -eq 0 ] || fail "after a click the saver ended with status $status"
+}
+
 # With two outputs the race is on the first and the second is black.
 RaceOnTheFirstOutputBlackOnTheOther() {
   start_session "$build" 2
