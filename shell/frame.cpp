@@ -29,10 +29,6 @@
 namespace shell {
 namespace {
 
-FpsCounter g_fps;
-int g_width = 0;
-int g_height = 0;
-
 // The material of everything lit in the scene, before a pass sets its own
 // specular colour and shininess.
 const gfx::Material kSceneMaterial = {
@@ -128,27 +124,25 @@ void drawEdgedText(const render::TextOverlay& overlay, int x, int y) {
 
 }  // namespace
 
-int framesPerSecond() { return g_fps.framesPerSecond(); }
-
-void drawFrame(float dt, int width, int height) {
-  g_width = width;  // the drawable's real size: a resized window, a HiDPI display
-  g_height = height;
+void drawFrame(RunScene& run, float dt, int width, int height) {
+  run.width = width;  // the drawable's real size: a resized window, a HiDPI display
+  run.height = height;
   gfx::setOverlaySpace(gfx::overlaySpaceFor(width, height));
-  gfx::setViewport(0, 0, g_width, g_height);
+  gfx::setViewport(0, 0, width, height);
   gfx::beginPasses(width, height);
   drawScene();
 
   float progress = 0;
-  if (transitionClock().advance(dt, progress)) {
-    render::drawTransition(progress, sceneObjects().snapshotTexture, raceCycle().transitionStyle);
+  if (run.transition.advance(dt, progress)) {
+    render::drawTransition(progress, sceneObjects().snapshotTexture, run.cycle.transitionStyle);
   }
   gfx::endPass(gfx::Pass::Transition);
   gfx::colorWhite();
-  g_fps.frame(dt);
+  run.fps.frame(dt);
 
   const Settings& s = settings();
   render::TextOverlay& overlay = render::textOverlay();
-  overlay.setNumber(g_fps.framesPerSecond());
+  overlay.setNumber(run.fps.framesPerSecond());
   gfx::setLighting(false);
   // The frame rate keeps to the top left corner and the clock to the bottom
   // right, as in the 800 × 600 layout, however wide or tall the space.
@@ -172,11 +166,11 @@ SnapshotArea snapshotArea(int width, int height) {
   return {0, side < 512 ? (side > 0 ? side : 1) : 512};
 }
 
-void drawSnapshot() {
+void drawSnapshot(const RunScene& run) {
   // The 512 × 512 area at (20, 20) where the drawable holds it; in a smaller
   // one (a preview pane, a small window) the largest square at its corner,
   // scaled up to the texture's size.
-  const SnapshotArea area = snapshotArea(g_width, g_height);
+  const SnapshotArea area = snapshotArea(run.width, run.height);
   gfx::setViewport(area.offset, area.offset, area.side, area.side);
   drawScene();
   gfx::colorWhite();
@@ -200,7 +194,7 @@ void drawSnapshot() {
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 512, 512, GL_RGB, GL_UNSIGNED_BYTE, full.data());
   }
-  gfx::setViewport(0, 0, g_width, g_height);
+  gfx::setViewport(0, 0, run.width, run.height);
 }
 
 }  // namespace shell

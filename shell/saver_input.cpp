@@ -24,7 +24,7 @@ void handleSaverMessage(const platform::Message& message, const ClientArea& clie
   }
 }
 
-bool consumeMouseMotion(MouseState& mouse, bool mouseExit, void (*centreCursor)()) {
+bool consumeMouseMotion(MouseState& mouse, bool mouseExit, const std::function<void()>& centreCursor) {
   if (mouse.pendingDX != 0) {
     mouse.mouseTravel += std::fabs(mouse.pendingDX);
     mouse.pendingDX = 0;

@@ -3,6 +3,8 @@
 // are testable without a window.
 #pragma once
 
+#include <functional>
+
 #include "platform/platform.h"
 
 namespace shell {
@@ -27,6 +29,6 @@ void handleSaverMessage(const platform::Message& message, const ClientArea& clie
 // Once per frame: adds the size of each pending offset to the travel,
 // clears it and puts the cursor back at the centre (centreCursor). True when
 // mouseExit is on and the travel is above 7.
-bool consumeMouseMotion(MouseState& mouse, bool mouseExit, void (*centreCursor)());
+bool consumeMouseMotion(MouseState& mouse, bool mouseExit, const std::function<void()>& centreCursor);
 
 }  // namespace shell
