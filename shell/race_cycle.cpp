@@ -21,9 +21,9 @@ void startScene(RunScene& run) {
   run.cycle.begin();
   SceneObjects& scene = sceneObjects();
   gfx::setTexture2D(true);
-  const std::vector<std::uint8_t> blank(512 * 512 * 3, 0);
-  scene.snapshotTexture = gfx::createMipmappedTexture(gfx::PixelLayout::Rgb, 512, 512, blank.data(),
-                                                      gfx::MinFilter::Linear);
+  const std::vector<std::uint8_t> blank(kSnapshotSide * kSnapshotSide * 3, 0);
+  scene.snapshotTexture = gfx::createMipmappedTexture(gfx::PixelLayout::Rgb, kSnapshotSide, kSnapshotSide,
+                                                      blank.data(), gfx::MinFilter::Linear);
 
   std::vector<audio::EngineSound*> engines;
   for (render::Car& car : render::cars()) engines.push_back(&car.engine);
@@ -37,7 +37,7 @@ void startScene(RunScene& run) {
 }
 
 void advanceScene(RunScene& run, float dt) {
-  anim::sceneTime() += dt * 6.0f;
+  anim::sceneTime() += dt * anim::kSceneTimePerSecond;
   render::sunFlare().update(dt);
   anim::CameraDirector& camera = anim::cameraDirector();
   // The engines hear the camera where the previous frame left it.

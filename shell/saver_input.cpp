@@ -35,7 +35,7 @@ bool consumeMouseMotion(MouseState& mouse, bool mouseExit, const std::function<v
     mouse.pendingDY = 0;
     if (centreCursor) centreCursor();
   }
-  return mouseExit && mouse.mouseTravel > 7.0f;
+  return mouseExit && mouse.mouseTravel > kMouseTravelToExit;
 }
 
 }  // namespace shell

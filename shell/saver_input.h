@@ -26,9 +26,13 @@ struct ClientArea {
 // centre; the middle button, the wheel and system keys do nothing.
 void handleSaverMessage(const platform::Message& message, const ClientArea& client, MouseState& mouse);
 
+// How far the pointer may travel in a run, summed over the frames (halved
+// pixels), before a mouse move ends it.
+constexpr float kMouseTravelToExit = 7.0f;
+
 // Once per frame: adds the size of each pending offset to the travel,
 // clears it and puts the cursor back at the centre (centreCursor). True when
-// mouseExit is on and the travel is above 7.
+// mouseExit is on and the travel is above kMouseTravelToExit.
 bool consumeMouseMotion(MouseState& mouse, bool mouseExit, const std::function<void()>& centreCursor);
 
 }  // namespace shell

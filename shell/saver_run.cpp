@@ -89,6 +89,10 @@ class DisplayGuard {
   bool cursorHidden_ = false;
 };
 
+// The frames a bench run without a frame count keeps room for before its
+// record grows: recording a frame allocates nothing.
+constexpr std::size_t kBenchFramesReserved = 100000;
+
 double secondsSince(std::int64_t start) {
   return static_cast<double>(platform::performanceCounter() - start) /
          static_cast<double>(platform::performanceFrequency());
@@ -193,7 +197,7 @@ bool loadTheScene(SaverRun& run, bool& stopped, std::string& problem) {
   // Per-pass times: every tenth frame's passes are fenced, in bench runs only.
   gfx::setPassTiming(run.output.wantsBench());
   if (run.output.wantsBench()) {
-    run.bench.reserveFrames(run.options.frames > 0 ? static_cast<std::size_t>(run.options.frames) : 100000);
+    run.bench.reserveFrames(run.options.frames > 0 ? static_cast<std::size_t>(run.options.frames) : kBenchFramesReserved);
     run.bench.setAllocationsCounted(heapAllocationsCounted());
   }
   const bool loaded = loadScene(run.mainWindow(), run.output.wantsBench() ? &run.bench : nullptr, problem);
