@@ -56,11 +56,12 @@ class RenderState : public ::testing::Test {
 
 using Rgb = std::array<int, 3>;
 
-Rgb centrePixel() {
-  const std::vector<std::uint8_t> p =
-      testsupport::readPixels(testsupport::kGlTestSize / 2, testsupport::kGlTestSize / 2, 1, 1);
+Rgb rgbAt(int x, int y) {
+  const std::vector<std::uint8_t> p = testsupport::readPixels(x, y, 1, 1);
   return {p[0], p[1], p[2]};
 }
+
+Rgb centrePixel() { return rgbAt(testsupport::kGlTestSize / 2, testsupport::kGlTestSize / 2); }
 
 void expectRgb(const Rgb& shown, const Rgb& expected, const std::string& what, int tolerance = 2) {
   for (int c = 0; c < 3; ++c) EXPECT_NEAR(shown[c], expected[c], tolerance) << what << ", component " << c;
@@ -86,18 +87,20 @@ void fillWindow(const maths::Vec3& rgb, float z = 0) {
   fillWindow(z);
 }
 
-// A texture of one colour, without mipmaps.
-GLuint solidTexture(std::uint8_t r, std::uint8_t g, std::uint8_t b) {
-  const std::uint8_t texel[] = {r, g, b};
+// A texture of tightly packed RGB rows (bottom row first), sampled nearest,
+// without mipmaps; left bound.
+GLuint nearestTexture(int width, int height, const std::vector<std::uint8_t>& rgb) {
   GLuint id = 0;
   glGenTextures(1, &id);
   glBindTexture(GL_TEXTURE_2D, id);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, 1, 1, 0, GL_RGB, GL_UNSIGNED_BYTE, texel);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, width, height, 0, GL_RGB, GL_UNSIGNED_BYTE, rgb.data());
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
   return id;
 }
+
+GLuint solidTexture(std::uint8_t r, std::uint8_t g, std::uint8_t b) { return nearestTexture(1, 1, {r, g, b}); }
 
 TEST_F(RenderState, BlendFunctionsMixTheColourIntoThePicture) {
   // Over (0.2, 0.4, 0.6), the colour (0.25, 0.5, 0.75) at alpha 0.5.
@@ -258,9 +261,7 @@ GLuint rimmedTexture() {
       texels.insert(texels.end(), {std::uint8_t(middle ? 0 : 255), std::uint8_t(middle ? 255 : 0), 0});
     }
   }
-  GLuint id = solidTexture(0, 0, 0);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, 4, 4, 0, GL_RGB, GL_UNSIGNED_BYTE, texels.data());
-  return id;
+  return nearestTexture(4, 4, texels);
 }
 
 TEST_F(RenderState, SphereMapTakesTheCoordinatesFromTheSurfaceNormal) {
@@ -273,8 +274,7 @@ TEST_F(RenderState, SphereMapTakesTheCoordinatesFromTheSurfaceNormal) {
   fillWindow();
   expectRgb(centrePixel(), {0, 255, 0}, "sphere map");
   const int corner = testsupport::kGlTestSize / 8;
-  const std::vector<std::uint8_t> nearCorner = testsupport::readPixels(corner, corner, 1, 1);
-  expectRgb({nearCorner[0], nearCorner[1], nearCorner[2]}, {0, 255, 0}, "sphere map near a corner");
+  expectRgb(rgbAt(corner, corner), {0, 255, 0}, "sphere map near a corner");
   setSphereMap(false);
   fillWindow();
   expectRgb(centrePixel(), {255, 0, 0}, "the vertices' own coordinates");
@@ -580,22 +580,7 @@ TEST_F(RenderState, OverlayIsAnEightHundredBySixHundredSpaceAndRestoresEverythin
 }
 
 // A 2 × 2 texture: red, green (bottom row), blue, white (top row).
-GLuint quadrantTexture() {
-  const std::uint8_t texels[] = {255, 0, 0, 0, 255, 0, 0, 0, 255, 255, 255, 255};
-  GLuint id = 0;
-  glGenTextures(1, &id);
-  glBindTexture(GL_TEXTURE_2D, id);
-  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, 2, 2, 0, GL_RGB, GL_UNSIGNED_BYTE, texels);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-  return id;
-}
-
-std::array<int, 3> rgbAt(int x, int y) {
-  const std::vector<std::uint8_t> p = testsupport::readPixels(x, y, 1, 1);
-  return {p[0], p[1], p[2]};
-}
+GLuint quadrantTexture() { return nearestTexture(2, 2, {255, 0, 0, 0, 255, 0, 0, 0, 255, 255, 255, 255}); }
 
 TEST_F(RenderState, TexturedRectMapsTheTextureOntoTheRectangle) {
   const GLuint texture = quadrantTexture();
