@@ -281,16 +281,22 @@ TEST_F(RenderState, SphereMapTakesTheCoordinatesFromTheSurfaceNormal) {
   glDeleteTextures(1, &texture);
 }
 
-TEST_F(RenderState, CubeReflectionShowsTheFaceTheViewBouncesTo) {
-  // Six faces of their own grey; a surface facing the eye two units away
-  // reflects the view back behind the eye: the +z face.
+// A 2 × 2 cube map made through createCubeMap, face k (in its order +x, -x,
+// +y, -y, +z, -z) grey step × (k + 1).
+std::uint32_t greyCubeMap(int step) {
   std::vector<std::uint8_t> faces[6];
   const std::uint8_t* pixels[6];
   for (int k = 0; k < 6; ++k) {
-    faces[k].assign(2 * 2 * 3, static_cast<std::uint8_t>(40 * (k + 1)));
+    faces[k].assign(2 * 2 * 3, static_cast<std::uint8_t>(step * (k + 1)));
     pixels[k] = faces[k].data();
   }
-  const std::uint32_t cube = createCubeMap(2, pixels);
+  return createCubeMap(2, pixels);
+}
+
+TEST_F(RenderState, CubeReflectionShowsTheFaceTheViewBouncesTo) {
+  // Six faces of their own grey; a surface facing the eye two units away
+  // reflects the view back behind the eye: the +z face.
+  const std::uint32_t cube = greyCubeMap(40);
   glMatrixMode(GL_PROJECTION);
   glOrtho(-1, 1, -1, 1, 0.5, 10);
   glMatrixMode(GL_MODELVIEW);
@@ -425,13 +431,7 @@ TEST_F(RenderState, TextureCreation) {
     }
   }
 
-  std::vector<std::uint8_t> faces[6];
-  const std::uint8_t* pixels[6];
-  for (int k = 0; k < 6; ++k) {
-    faces[k].assign(2 * 2 * 3, static_cast<std::uint8_t>(30 * (k + 1)));
-    pixels[k] = faces[k].data();
-  }
-  const std::uint32_t cube = createCubeMap(2, pixels);
+  const std::uint32_t cube = greyCubeMap(30);
   EXPECT_EQ(integer(GL_TEXTURE_BINDING_CUBE_MAP), static_cast<GLint>(cube)) << "left bound";
   for (int k = 0; k < 6; ++k) {
     std::vector<std::uint8_t> face(2 * 2 * 4);
