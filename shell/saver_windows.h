@@ -22,9 +22,10 @@ struct SaverWindowPlan {
   std::uintptr_t hostWindow = 0;  // Embedded
 };
 
-// The windows one run made besides those in the monitor records.
+// One run's windows, beside the covers a full-screen run records in the
+// monitor records.
 struct RunWindows {
-  platform::Window main = 0;  // holds the GL context and shows the race; 0 until it does
+  platform::Window main = 0;    // holds the GL context and shows the race; 0 until it does
   platform::Window single = 0;  // the one window of a windowed or embedded run
 };
 
