@@ -14,6 +14,8 @@
 namespace anim {
 namespace {
 
+constexpr double kDegreesPerRadian = 180.0 / 3.14159265358979323846;
+
 float gSceneTime = 0;
 
 }  // namespace
@@ -164,8 +166,7 @@ float CameraDirector::nearPlane(const RaceCarList& cars) const {
   if (scripted || !(fov > 0) || fov >= kLongLensFov) return kCameraNear;
   // A cone round the view axis that holds the whole picture at any
   // proportions up to three times as wide as high.
-  const double kDegrees = 180.0 / 3.14159265358979323846;
-  const float spread = static_cast<float>(3.0 * std::tan(fov / kDegrees));
+  const float spread = static_cast<float>(3.0 * std::tan(fov / kDegreesPerRadian));
   float nearest = 4 * kLongLensNear;
   for (const RaceCar* car : cars) {
     if (car == nullptr) continue;
@@ -181,9 +182,8 @@ float CameraDirector::nearPlane(const RaceCarList& cars) const {
 
 double verticalFovFor(float fov, double aspect) {
   if (!(aspect > 0) || aspect >= kCameraAspect) return fov;
-  const double kDegrees = 180.0 / 3.14159265358979323846;
-  const double halfTangent = std::tan(fov / 2.0 / kDegrees) * (kCameraAspect / aspect);
-  return 2.0 * std::atan(halfTangent) * kDegrees;
+  const double halfTangent = std::tan(fov / 2.0 / kDegreesPerRadian) * (kCameraAspect / aspect);
+  return 2.0 * std::atan(halfTangent) * kDegreesPerRadian;
 }
 
 }  // namespace anim

@@ -5,9 +5,9 @@
 // a free shot stands at a trackside point six to eight segments ahead of the
 // car, keeps the car centred and narrows the field of view as it moves away.
 //
-// Per frame: the frame loop adds 6 × dt to sceneTime(), the cars advance,
-// update() runs; when shotEnded is set the loop calls chooseFollowedCar()
-// and nextShot(); drawing calls apply() (camera_gl.cpp), whose pure part,
+// Per frame: the frame loop adds kSceneTimePerSecond × dt to sceneTime(),
+// the cars advance, update() runs; when shotEnded is set the loop calls
+// chooseFollowedCar() and nextShot(); drawing calls apply() (camera_gl.cpp), whose pure part,
 // placeCamera(), computes the world-space eye, axes and field of view.
 #pragma once
 
@@ -46,7 +46,9 @@ constexpr float kCarReach = 1.0f;
 // narrower.
 double verticalFovFor(float fov, double aspect);
 
-// The clock of the current shot, in units of 1/6 s.
+// The clock of the current shot, in units of 1/6 s: the frame loop adds
+// kSceneTimePerSecond for every second of frame time.
+constexpr float kSceneTimePerSecond = 6.0f;
 float& sceneTime();
 
 class CameraDirector {

@@ -3,7 +3,8 @@
 // system's back end (audio/openal/, OpenAL Soft, on Linux; audio/directsound/
 // on Windows; both decode Ogg Vorbis) and the tests' recording fake fill it in.
 //
-// Conventions shared by every implementation:
+// Conventions shared by every implementation (the system's back ends keep
+// them through VoiceBackend, audio/voice_backend.h):
 // - Sample and channel handles are non-zero integers from one counter; 0
 //   means "none" (a failed load or play). A call on handle 0, or on any
 //   handle the back end does not know, does nothing and reports failure.

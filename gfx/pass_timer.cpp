@@ -49,9 +49,10 @@ const char* passName(Pass pass) {
 
 void setPassTiming(bool on) {
   timer().timing = on;
+  timer().countNext = false;
   timer().frameNumber = 0;
+  timer().totals = PassTotals();
 }
-bool passTimingOn() { return timer().timing; }
 void countFragmentsNextFrame() { timer().countNext = true; }
 
 void beginPasses(int width, int height) {
@@ -115,6 +116,5 @@ void endPasses() {
 }
 
 const PassTotals& passTotals() { return timer().totals; }
-void resetPassTotals() { timer().totals = PassTotals(); }
 
 }  // namespace gfx

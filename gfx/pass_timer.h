@@ -42,9 +42,9 @@ struct PassTotals {
   long countedFrames = 0;
 };
 
-// Turns fencing and timing on or off for the frames that follow.
+// Turns fencing and timing on or off for the frames that follow, and starts
+// the totals afresh: each run counts its own frames.
 void setPassTiming(bool on);
-bool passTimingOn();
 // Asks for the fragment count in the next frame only (needs a stencil buffer;
 // the frame's pass times are then left out of the totals).
 void countFragmentsNextFrame();
@@ -64,6 +64,5 @@ void endPass(Pass pass);
 void endPasses();
 
 const PassTotals& passTotals();
-void resetPassTotals();
 
 }  // namespace gfx

@@ -19,6 +19,11 @@ namespace {
 
 const maths::Vec3 kCentre(kOverlayWidth / 2, kOverlayHeight / 2, 0);
 
+// A sun off the screen: its flare is full up to kFadeStart overlay units from
+// the screen's centre and gone kFadeLength units farther out.
+constexpr float kFadeStart = 300;
+constexpr float kFadeLength = 350;
+
 // A sun exactly on the centre (or the origin) has no direction to it; the
 // flare then lies along +X instead of turning into NaN coordinates.
 maths::Vec3 directionOr(const maths::Vec3& v, const maths::Vec3& fallback) {
@@ -94,13 +99,15 @@ bool sunPointOnScreen(float sx, float sy, const gfx::OverlaySpace& space) {
 float flareAlpha(float sx, float sy, float fade, const gfx::OverlaySpace& space) {
   if (sunPointOnScreen(sx, sy, space)) return fade;
   const float d = maths::length({sx - space.width / 2, sy - space.height / 2, 0});
-  const float alpha = 1 - (d - 300) / 350;
+  const float alpha = 1 - (d - kFadeStart) / kFadeLength;
   return alpha < 0 ? 0 : alpha;
 }
 
 float glowTurnDegrees(float sx, float sy, const gfx::OverlaySpace& space) {
   const maths::Vec3 sun(sx - space.layoutLeft(), sy - space.layoutBottom(), 0);
-  const float g = maths::dot(maths::normalize({-400, -300, 0}), directionOr(sun, {1, 0, 0}));
+  // Toward the layout's bottom left corner from its centre.
+  const maths::Vec3 towardCorner(-kCentre.x, -kCentre.y, 0);
+  const float g = maths::dot(maths::normalize(towardCorner), directionOr(sun, {1, 0, 0}));
   return kGlowTurn * g;
 }
 

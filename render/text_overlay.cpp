@@ -8,6 +8,13 @@
 #include <cstring>
 
 namespace render {
+namespace {
+
+constexpr int kGlyphCount = 13;          // "0" to "9", ":", ";" and "<"
+constexpr int kAtlasCells = 4;           // cells across and down the atlas
+constexpr GLuint kFirstGlyphCode = '0';  // the character of glyph 0
+
+}  // namespace
 
 TextOverlay::TextOverlay() { text_[0] = '\0'; }
 
@@ -18,14 +25,15 @@ TextOverlay& textOverlay() {
 
 void TextOverlay::load() {
   font.load("c.jpg");
-  glyphBase = glGenLists(13);
+  glyphBase = glGenLists(kGlyphCount);
   font.bind();
   const int s = kGlyphSize;
-  for (int g = 0; g < 13; ++g) {
-    const float u0 = static_cast<float>(g % 4) / 4.0f;
-    const float u1 = u0 + 0.25f;
-    const float tTop = 1.0f - static_cast<float>(g / 4) / 4.0f;
-    const float tBottom = tTop - 0.25f;
+  const float cell = 1.0f / static_cast<float>(kAtlasCells);
+  for (int g = 0; g < kGlyphCount; ++g) {
+    const float u0 = static_cast<float>(g % kAtlasCells) / static_cast<float>(kAtlasCells);
+    const float u1 = u0 + cell;
+    const float tTop = 1.0f - static_cast<float>(g / kAtlasCells) / static_cast<float>(kAtlasCells);
+    const float tBottom = tTop - cell;
     glNewList(glyphBase + static_cast<GLuint>(g), GL_COMPILE);
     glBegin(GL_QUADS);
     glTexCoord2f(u0, tBottom);
@@ -63,7 +71,7 @@ void TextOverlay::setClock(bool twelveHour, const platform::LocalTime& time) {
 void TextOverlay::drawText(int x, int y) const {
   glPushMatrix();
   glTranslatef(static_cast<float>(x), static_cast<float>(y), 0);
-  glListBase(glyphBase - 48);
+  glListBase(glyphBase - kFirstGlyphCode);
   glCallLists(static_cast<GLsizei>(std::strlen(text_)), GL_UNSIGNED_BYTE, text_);
   glPopMatrix();
 }

@@ -11,6 +11,18 @@ namespace {
 
 const maths::Vec3 kWhite(1, 1, 1);
 
+// The perspective styles' view: the near and far planes, and the distance
+// at which the picture fills the view, in the view's units; the overlay
+// units the near face's half extents are worth.
+constexpr double kNearPlane = 5;
+constexpr double kFarPlane = 500;
+constexpr float kPictureDistance = 15;
+constexpr double kOverlayUnitsPerNearUnit = 100;
+// The spin style: how far the picture falls back and how far it turns
+// (degrees) over the transition.
+constexpr float kSpinFallBack = 40;
+constexpr float kSpinDegrees = 180;
+
 // A perspective view in which a rectangle 15 units away exactly fills the
 // picture: for the 800 × 600 overlay space the frustum's near face is 8 × 6
 // at distance 5 and the rectangle 24 × 18 (half width 4 × 15 / 5 = 12); a
@@ -20,16 +32,18 @@ const maths::Vec3 kWhite(1, 1, 1);
 template <typename Place>
 void drawInPerspective(Place place) {
   const gfx::OverlaySpace& space = gfx::overlaySpace();
-  const double halfWidth = space.width / 200.0;    // 4 for 800 units
-  const double halfHeight = space.height / 200.0;  // 3 for 600 units
+  const double halfWidth = space.width / 2 / kOverlayUnitsPerNearUnit;    // 4 for 800 units
+  const double halfHeight = space.height / 2 / kOverlayUnitsPerNearUnit;  // 3 for 600 units
   gfx::selectMatrix(gfx::MatrixStack::Projection);
   gfx::pushMatrix();
   gfx::loadIdentity();
-  glFrustum(-halfWidth, halfWidth, -halfHeight, halfHeight, 5, 500);
+  glFrustum(-halfWidth, halfWidth, -halfHeight, halfHeight, kNearPlane, kFarPlane);
   gfx::selectMatrix(gfx::MatrixStack::ModelView);
   place();
-  gfx::drawTexturedRect(static_cast<float>(-3 * halfWidth), static_cast<float>(-3 * halfHeight),
-                        static_cast<float>(6 * halfWidth), static_cast<float>(6 * halfHeight), 0);
+  const double reach = kPictureDistance / kNearPlane;  // the picture's size over the near face's
+  gfx::drawTexturedRect(static_cast<float>(-reach * halfWidth), static_cast<float>(-reach * halfHeight),
+                        static_cast<float>(2 * reach * halfWidth),
+                        static_cast<float>(2 * reach * halfHeight), 0);
   gfx::selectMatrix(gfx::MatrixStack::Projection);
   gfx::popMatrix();
   gfx::selectMatrix(gfx::MatrixStack::ModelView);
@@ -68,7 +82,7 @@ void drawTransition(float p, std::uint32_t snapshotTexture, TransitionStyle styl
       drawInPerspective([p] {
         gfx::colorWhite();
         gfx::loadIdentity();
-        gfx::translate({0, 0, -15});
+        gfx::translate({0, 0, -kPictureDistance});
         gfx::rotate({1, 1, 0}, kTumbleDegrees * p);
       });
       break;
@@ -76,8 +90,8 @@ void drawTransition(float p, std::uint32_t snapshotTexture, TransitionStyle styl
       drawInPerspective([p] {
         gfx::colorWithAlpha(kWhite, 1 - p);
         gfx::loadIdentity();
-        gfx::translate({0, 0, -15 - 40 * p});
-        gfx::rotate({0, 0, 1}, 180 * p);
+        gfx::translate({0, 0, -kPictureDistance - kSpinFallBack * p});
+        gfx::rotate({0, 0, 1}, kSpinDegrees * p);
       });
       break;
   }

@@ -29,9 +29,12 @@
 namespace shell {
 namespace {
 
-FpsCounter g_fps;
-int g_width = 0;
-int g_height = 0;
+// Where the overlay texts stand, in overlay units from the space's edges:
+// the frame rate at the left edge below the top, the clock left of the right
+// edge above the bottom.
+constexpr int kFrameRateBelowTop = 40;
+constexpr int kClockLeftOfRight = 280;
+constexpr int kClockAboveBottom = 10;
 
 // The material of everything lit in the scene, before a pass sets its own
 // specular colour and shininess.
@@ -128,36 +131,39 @@ void drawEdgedText(const render::TextOverlay& overlay, int x, int y) {
 
 }  // namespace
 
-int framesPerSecond() { return g_fps.framesPerSecond(); }
-
-void drawFrame(float dt, int width, int height) {
-  g_width = width;  // the drawable's real size: a resized window, a HiDPI display
-  g_height = height;
+void drawFrame(RunScene& run, float dt, int width, int height) {
+  run.width = width;  // the drawable's real size: a resized window, a HiDPI display
+  run.height = height;
   gfx::setOverlaySpace(gfx::overlaySpaceFor(width, height));
-  gfx::setViewport(0, 0, g_width, g_height);
+  gfx::setViewport(0, 0, width, height);
   gfx::beginPasses(width, height);
   drawScene();
 
   float progress = 0;
-  if (transitionClock().advance(dt, progress)) {
-    render::drawTransition(progress, sceneObjects().snapshotTexture, raceCycle().transitionStyle);
+  if (run.transition.advance(dt, progress)) {
+    render::drawTransition(progress, sceneObjects().snapshotTexture, run.cycle.transitionStyle);
   }
   gfx::endPass(gfx::Pass::Transition);
   gfx::colorWhite();
-  g_fps.frame(dt);
+  run.fps.frame(dt);
 
   const Settings& s = settings();
   render::TextOverlay& overlay = render::textOverlay();
-  overlay.setNumber(g_fps.framesPerSecond());
+  overlay.setNumber(run.fps.framesPerSecond());
   gfx::setLighting(false);
   // The frame rate keeps to the top left corner and the clock to the bottom
   // right, as in the 800 × 600 layout, however wide or tall the space.
   const gfx::OverlaySpace& space = gfx::overlaySpace();
   gfx::beginOverlay2D();
   overlay.font.bind();
-  if (s.ShowFPS) drawEdgedText(overlay, 0, static_cast<int>(std::lround(space.height)) - 40);
+  if (s.ShowFPS) {
+    drawEdgedText(overlay, 0, static_cast<int>(std::lround(space.height)) - kFrameRateBelowTop);
+  }
   overlay.setClock(s.TimeFormat == 1);
-  if (s.ShowClock) drawEdgedText(overlay, static_cast<int>(std::lround(space.width)) - 280, 10);
+  if (s.ShowClock) {
+    drawEdgedText(overlay, static_cast<int>(std::lround(space.width)) - kClockLeftOfRight,
+                  kClockAboveBottom);
+  }
   gfx::endOverlay2D();
   gfx::blendAlpha();
   gfx::setLighting(true);
@@ -167,40 +173,42 @@ void drawFrame(float dt, int width, int height) {
 }
 
 SnapshotArea snapshotArea(int width, int height) {
-  if (width >= 532 && height >= 532) return {20, 512};
+  const int room = kSnapshotMargin + kSnapshotSide;
+  if (width >= room && height >= room) return {kSnapshotMargin, kSnapshotSide};
   const int side = width < height ? width : height;
-  return {0, side < 512 ? (side > 0 ? side : 1) : 512};
+  return {0, side < kSnapshotSide ? (side > 0 ? side : 1) : kSnapshotSide};
 }
 
-void drawSnapshot() {
-  // The 512 × 512 area at (20, 20) where the drawable holds it; in a smaller
-  // one (a preview pane, a small window) the largest square at its corner,
-  // scaled up to the texture's size.
-  const SnapshotArea area = snapshotArea(g_width, g_height);
+void drawSnapshot(const RunScene& run) {
+  // The texture's square at the margin where the drawable holds it; in a
+  // smaller one (a preview pane, a small window) the largest square at its
+  // corner, scaled up to the texture's size.
+  const SnapshotArea area = snapshotArea(run.width, run.height);
   gfx::setViewport(area.offset, area.offset, area.side, area.side);
   drawScene();
   gfx::colorWhite();
   glFlush();
   gfx::setTexture2D(true);
   gfx::bindTexture2D(sceneObjects().snapshotTexture);
-  if (area.side == 512) {
-    glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, area.offset, area.offset, 512, 512);
+  constexpr int kSide = kSnapshotSide;
+  if (area.side == kSide) {
+    glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, area.offset, area.offset, kSide, kSide);
   } else {
     std::vector<std::uint8_t> small(static_cast<std::size_t>(area.side) * area.side * 3);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, area.side, area.side, GL_RGB, GL_UNSIGNED_BYTE, small.data());
-    std::vector<std::uint8_t> full(512 * 512 * 3);
-    for (int y = 0; y < 512; ++y) {
-      const int sy = y * area.side / 512;
-      for (int x = 0; x < 512; ++x) {
-        const int sx = x * area.side / 512;
-        for (int c = 0; c < 3; ++c) full[(y * 512 + x) * 3 + c] = small[(sy * area.side + sx) * 3 + c];
+    std::vector<std::uint8_t> full(kSide * kSide * 3);
+    for (int y = 0; y < kSide; ++y) {
+      const int sy = y * area.side / kSide;
+      for (int x = 0; x < kSide; ++x) {
+        const int sx = x * area.side / kSide;
+        for (int c = 0; c < 3; ++c) full[(y * kSide + x) * 3 + c] = small[(sy * area.side + sx) * 3 + c];
       }
     }
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 512, 512, GL_RGB, GL_UNSIGNED_BYTE, full.data());
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, kSide, kSide, GL_RGB, GL_UNSIGNED_BYTE, full.data());
   }
-  gfx::setViewport(0, 0, g_width, g_height);
+  gfx::setViewport(0, 0, run.width, run.height);
 }
 
 }  // namespace shell

@@ -25,12 +25,12 @@ double FrameTimer::read() {
 bool TransitionClock::advance(float dt, float& progress) {
   if (!active_) return false;
   time_ += dt;
-  if (time_ >= 2.0f) {
+  if (time_ >= kTransitionSeconds) {
     active_ = false;
     time_ = 0;
     return false;
   }
-  progress = time_ * 0.5f;
+  progress = time_ / kTransitionSeconds;
   return true;
 }
 

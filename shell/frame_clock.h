@@ -31,7 +31,8 @@ class FrameTimer {
   double secondsPerTick_ = 0;
 };
 
-// The race-restart transition's clock: runs 2 seconds of frame time.
+// The race-restart transition's clock: runs kTransitionSeconds of frame time.
+constexpr float kTransitionSeconds = 2.0f;
 class TransitionClock {
  public:
   virtual ~TransitionClock() = default;

@@ -16,25 +16,14 @@
 #include "shell/settings.h"
 
 namespace shell {
-namespace {
 
-RaceCycle g_cycle;
-TransitionClock g_transition;
-bool g_shotEndedThisFrame = false;  // the shot that was playing ended in this frame
-
-}  // namespace
-
-RaceCycle& raceCycle() { return g_cycle; }
-TransitionClock& transitionClock() { return g_transition; }
-bool shotEndedThisFrame() { return g_shotEndedThisFrame; }
-
-void startScene() {
-  g_cycle.begin();
+void startScene(RunScene& run) {
+  run.cycle.begin();
   SceneObjects& scene = sceneObjects();
   gfx::setTexture2D(true);
-  const std::vector<std::uint8_t> blank(512 * 512 * 3, 0);
-  scene.snapshotTexture = gfx::createMipmappedTexture(gfx::PixelLayout::Rgb, 512, 512, blank.data(),
-                                                      gfx::MinFilter::Linear);
+  const std::vector<std::uint8_t> blank(kSnapshotSide * kSnapshotSide * 3, 0);
+  scene.snapshotTexture = gfx::createMipmappedTexture(gfx::PixelLayout::Rgb, kSnapshotSide, kSnapshotSide,
+                                                      blank.data(), gfx::MinFilter::Linear);
 
   std::vector<audio::EngineSound*> engines;
   for (render::Car& car : render::cars()) engines.push_back(&car.engine);
@@ -47,8 +36,8 @@ void startScene() {
   audio::raiseSaverVolume(settings().Volume);
 }
 
-void advanceScene(float dt) {
-  anim::sceneTime() += dt * 6.0f;
+void advanceScene(RunScene& run, float dt) {
+  anim::sceneTime() += dt * anim::kSceneTimePerSecond;
   render::sunFlare().update(dt);
   anim::CameraDirector& camera = anim::cameraDirector();
   // The engines hear the camera where the previous frame left it.
@@ -57,17 +46,17 @@ void advanceScene(float dt) {
     car.engine.follow(car.pose.origin, car.pose.velocity, camera.position, camera.forward, camera.up);
   }
   camera.update();
-  g_shotEndedThisFrame = camera.shotEnded;
+  run.shotEndedThisFrame = camera.shotEnded;
   if (!camera.shotEnded) return;
-  if (g_cycle.restartDue()) {
-    drawSnapshot();
-    g_cycle.restart();
-    g_transition.start();
+  if (run.cycle.restartDue()) {
+    drawSnapshot(run);
+    run.cycle.restart();
+    run.transition.start();
     anim::resetRace();
   }
   camera.chooseFollowedCar(anim::raceCars());
   camera.nextShot();
-  g_cycle.shotStarted();
+  run.cycle.shotStarted();
 }
 
 }  // namespace shell

@@ -6,12 +6,11 @@
 #include "anim/camera_director.h"
 #include "anim/race.h"
 #include "render/sun_flare.h"
-#include "shell/frame.h"
 #include "shell/run_record.h"
 
 namespace shell {
 
-std::string traceLine(long frameNumber, float dt) {
+std::string traceLine(const RunScene& run, long frameNumber, float dt) {
   const anim::CameraDirector& camera = anim::cameraDirector();
   JsonLine line;
   long followed = -1;
@@ -25,17 +24,17 @@ std::string traceLine(long frameNumber, float dt) {
       .field("followedCar", followed)
       .field("scripted", camera.scripted)
       .field("scene", static_cast<long>(camera.sceneIndex))
-      .field("shotEnded", shotEndedThisFrame())
+      .field("shotEnded", run.shotEndedThisFrame)
       .vector("position", camera.position.x, camera.position.y, camera.position.z)
       .vector("forward", camera.forward.x, camera.forward.y, camera.forward.z)
       .vector("up", camera.up.x, camera.up.y, camera.up.z)
       .field("fov", static_cast<double>(camera.fov))
-      .field("restartCounter", static_cast<long>(raceCycle().restartCounter))
-      .field("restartTarget", static_cast<long>(raceCycle().restartTarget))
-      .field("transitionActive", transitionClock().active())
-      .field("transitionStyle", static_cast<long>(raceCycle().transitionStyle))
-      .field("transitionTime", static_cast<double>(transitionClock().time()))
-      .field("framesPerSecond", static_cast<long>(framesPerSecond()))
+      .field("restartCounter", static_cast<long>(run.cycle.restartCounter))
+      .field("restartTarget", static_cast<long>(run.cycle.restartTarget))
+      .field("transitionActive", run.transition.active())
+      .field("transitionStyle", static_cast<long>(run.cycle.transitionStyle))
+      .field("transitionTime", static_cast<double>(run.transition.time()))
+      .field("framesPerSecond", static_cast<long>(run.fps.framesPerSecond()))
       .field("sunVisible", render::sunFlare().visible);
   line.beginArray("cars");
   for (const anim::RaceCar* car : cars) {

@@ -5,7 +5,6 @@
 
 namespace shell {
 namespace {
-SaverApp* g_current = nullptr;
 
 void copyName(char (&target)[128], const std::string& source) {
   const std::size_t n = source.size() < sizeof target - 1 ? source.size() : sizeof target - 1;
@@ -16,14 +15,9 @@ void copyName(char (&target)[128], const std::string& source) {
 
 SaverApp::SaverApp() {
   for (MonitorRecord& record : monitors) record = MonitorRecord{};
-  g_current = this;
 }
 
-SaverApp::~SaverApp() {
-  if (g_current == this) g_current = nullptr;
-}
-
-SaverApp* SaverApp::current() { return g_current; }
+SaverApp::~SaverApp() = default;
 
 void enumerateMonitors(SaverApp& app) {
   app.monitorCount = 0;

@@ -28,9 +28,6 @@ class SaverApp {
   SaverApp(const SaverApp&) = delete;
   SaverApp& operator=(const SaverApp&) = delete;
 
-  // The one instance while it exists, else nullptr.
-  static SaverApp* current();
-
   RunMode runMode = RunMode::Configure;
   std::uint32_t parentWindow = 0;
   int showCommand = 1;  // show the windows normally

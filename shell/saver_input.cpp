@@ -37,23 +37,23 @@ void handleSaverMessage(const platform::Message& message, const ClientArea& clie
   }
 }
 
-bool consumeMouseMotion(MouseState& mouse, bool mouseExit, void (*centreCursor)()) {
+bool consumeMouseMotion(MouseState& mouse, bool mouseExit, const std::function<void()>& centreCursor) {
+  const bool centre = centreCursor && !mouse.pointerStaysPut;
   if (mouse.pointerStaysPut) {
-    centreCursor = nullptr;
     mouse.anchorX = mouse.lastX;
     mouse.anchorY = mouse.lastY;
   }
   if (mouse.pendingDX != 0) {
     mouse.mouseTravel += std::fabs(mouse.pendingDX);
     mouse.pendingDX = 0;
-    if (centreCursor) centreCursor();
+    if (centre) centreCursor();
   }
   if (mouse.pendingDY != 0) {
     mouse.mouseTravel += std::fabs(mouse.pendingDY);
     mouse.pendingDY = 0;
-    if (centreCursor) centreCursor();
+    if (centre) centreCursor();
   }
-  return mouseExit && mouse.mouseTravel > 7.0f;
+  return mouseExit && mouse.mouseTravel > kMouseTravelToExit;
 }
 
 }  // namespace shell

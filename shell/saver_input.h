@@ -3,6 +3,8 @@
 // are testable without a window.
 #pragma once
 
+#include <functional>
+
 #include "platform/platform.h"
 
 namespace shell {
@@ -35,10 +37,14 @@ struct ClientArea {
 // centre; the middle button, the wheel and system keys do nothing.
 void handleSaverMessage(const platform::Message& message, const ClientArea& client, MouseState& mouse);
 
+// How far the pointer may travel in a run, summed over the frames (halved
+// pixels), before a mouse move ends it.
+constexpr float kMouseTravelToExit = 7.0f;
+
 // Once per frame: adds the size of each pending offset to the travel,
 // clears it and puts the cursor back at the centre (centreCursor), or, where
 // the pointer stays put, measures the next offsets from where it is now.
-// True when mouseExit is on and the travel is above 7.
-bool consumeMouseMotion(MouseState& mouse, bool mouseExit, void (*centreCursor)());
+// True when mouseExit is on and the travel is above kMouseTravelToExit.
+bool consumeMouseMotion(MouseState& mouse, bool mouseExit, const std::function<void()>& centreCursor);
 
 }  // namespace shell

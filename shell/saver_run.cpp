@@ -48,15 +48,11 @@ SaverWindowPlan planFor(const LinuxOptions& options) {
   return plan;
 }
 
-platform::Window g_mainWindow = 0;
-ClientArea g_client;
-
-void centreCursor() { platform::warpCursor(g_mainWindow, g_client.width / 2, g_client.height / 2); }
-
-// The display as the run found it, and what the run changed.
+// The display as the run found it, and what the run changed: the windows
+// the run makes are recorded in `windows`.
 class DisplayGuard {
  public:
-  explicit DisplayGuard(SaverApp& app) : app_(app) {}
+  DisplayGuard(SaverApp& app, RunWindows& windows) : app_(app), windows_(windows) {}
   ~DisplayGuard() { restore(); }
 
   void hideCursor() {
@@ -81,16 +77,21 @@ class DisplayGuard {
     for (gfx::GammaKeeper& gamma : gammas_) gamma.restore();
     gammas_.clear();
     platform::deleteGlContext();
-    destroySaverWindows(app_, g_mainWindow);
+    destroySaverWindows(app_, windows_);
     if (cursorHidden_) platform::showCursor(true);
     cursorHidden_ = false;
   }
 
  private:
   SaverApp& app_;
+  RunWindows& windows_;
   std::vector<gfx::GammaKeeper> gammas_;
   bool cursorHidden_ = false;
 };
+
+// The frames a bench run without a frame count keeps room for before its
+// record grows: recording a frame allocates nothing.
+constexpr std::size_t kBenchFramesReserved = 100000;
 
 double secondsSince(std::int64_t start) {
   return static_cast<double>(platform::performanceCounter() - start) /
@@ -108,16 +109,21 @@ MouseState freshMouseState() {
 // What the phases of one run share.
 struct SaverRun {
   SaverRun(SaverApp& app_, const LinuxOptions& options_, Settings& settings_)
-      : app(app_), options(options_), s(settings_), plan(planFor(options_)), display(app_) {}
+      : app(app_), options(options_), s(settings_), plan(planFor(options_)), display(app_, windows) {}
 
   bool fullScreen() const { return plan.display == SaverDisplay::FullScreen; }
   bool embedded() const { return plan.display == SaverDisplay::Embedded; }
+  platform::Window mainWindow() const { return windows.main; }
+  void centreCursor() const { platform::warpCursor(windows.main, client.width / 2, client.height / 2); }
 
   SaverApp& app;
   const LinuxOptions& options;
   Settings& s;
   const std::int64_t startCount = platform::performanceCounter();
   const SaverWindowPlan plan;
+  RunWindows windows;
+  ClientArea client;  // the main window's, in the units of the input messages
+  RunScene scene;
   RunOutput output;
   DisplayGuard display;
   FrameTimer timer;
@@ -148,12 +154,12 @@ void prepareDisplay(SaverRun& run) {
 // and the brightness.
 bool makeWindowsAndContext(SaverRun& run, std::string& problem) {
   const Settings& s = run.s;
-  g_mainWindow = createSaverWindows(run.app, s, run.plan);
-  if (g_mainWindow == 0) {
+  run.windows = createSaverWindows(run.app, s, run.plan);
+  if (run.mainWindow() == 0) {
     problem = "cannot make the saver's window or its OpenGL context";
     return false;
   }
-  g_client = run.fullScreen() ? ClientArea{s.Width, s.Height} : ClientArea{run.plan.windowWidth, run.plan.windowHeight};
+  run.client = run.fullScreen() ? ClientArea{s.Width, s.Height} : ClientArea{run.plan.windowWidth, run.plan.windowHeight};
   gfx::initSceneState();
   // Embedded in a host's window the run waits for the vertical blank unless
   // --vsync=off says otherwise for this run.
@@ -174,7 +180,7 @@ bool handleMessages(SaverRun& run) {
     if (run.embedded()) {
       if (message.type == platform::MessageType::Close) platform::postQuit();  // the host ends us
     } else {
-      handleSaverMessage(message, g_client, run.mouse);
+      handleSaverMessage(message, run.client, run.mouse);
     }
   }
   return true;
@@ -186,31 +192,31 @@ bool handleMessages(SaverRun& run) {
 // fraction of a second: the loaders poll the messages through the load's
 // stop check; `stopped` then says so and the scene is not started.
 bool loadTheScene(SaverRun& run, bool& stopped, std::string& problem) {
-  showSaverWindows(run.app, g_mainWindow);
+  showSaverWindows(run.app, run.windows);
   stopped = false;
   if (!contentArchiveAvailable(problem)) return false;
   data::setLoadStopCheck([&run] { return !handleMessages(run); });
   int width = 0, height = 0;
-  platform::drawableSize(g_mainWindow, width, height);
+  platform::drawableSize(run.mainWindow(), width, height);
   std::int64_t stepStart = platform::performanceCounter();
   showLoadingScreen(width, height);
   run.bench.startStep("loading screen", secondsSince(stepStart));
   run.sceneLoading = true;
+  // Per-pass times: every tenth frame's passes are fenced, in bench runs only.
+  gfx::setPassTiming(run.output.wantsBench());
   if (run.output.wantsBench()) {
-    // Per-pass times: every tenth frame's passes are fenced, in bench runs only.
-    gfx::setPassTiming(true);
-    run.bench.reserveFrames(run.options.frames > 0 ? static_cast<std::size_t>(run.options.frames) : 100000);
+    run.bench.reserveFrames(run.options.frames > 0 ? static_cast<std::size_t>(run.options.frames) : kBenchFramesReserved);
     run.bench.setAllocationsCounted(heapAllocationsCounted());
   }
-  const bool loaded = loadScene(g_mainWindow, run.output.wantsBench() ? &run.bench : nullptr, problem);
+  const bool loaded = loadScene(run.mainWindow(), run.output.wantsBench() ? &run.bench : nullptr, problem);
   stopped = data::loadStopRequested();
   data::setLoadStopCheck({});
   if (stopped) return true;
   if (!loaded) return false;
   stepStart = platform::performanceCounter();
-  startScene();
+  startScene(run.scene);
   run.bench.startStep("start scene", secondsSince(stepStart));
-  if (run.fullScreen()) centreCursor();
+  if (run.fullScreen()) run.centreCursor();
   run.timer.reset();
   return true;
 }
@@ -226,12 +232,13 @@ bool runFrame(SaverRun& run, long& frames) {
   run.timer.reset();
   if (options.hasFixedDt) dt = options.fixedDt;
 
-  advanceScene(dt);
-  const bool mouseEnds = run.fullScreen() && consumeMouseMotion(run.mouse, run.s.MouseExit != 0, &centreCursor);
+  advanceScene(run.scene, dt);
+  const bool mouseEnds = run.fullScreen() && consumeMouseMotion(run.mouse, run.s.MouseExit != 0,
+                                                                [&run] { run.centreCursor(); });
 
   int width = 0, height = 0;
-  platform::drawableSize(g_mainWindow, width, height);
-  drawFrame(dt, width, height);
+  platform::drawableSize(run.mainWindow(), width, height);
+  drawFrame(run.scene, dt, width, height);
   ++frames;
   const bool last = options.frames > 0 && frames >= options.frames;
   std::string problem;
@@ -249,7 +256,7 @@ bool runFrame(SaverRun& run, long& frames) {
   platform::swapBuffers();
   gfx::finishTimedFrame();
   run.bench.frameAllocations(programAllocations() - programBefore, libraryAllocations() - librariesBefore);
-  if (run.output.wantsTrace()) run.output.traceLine(traceLine(frames, dt));
+  if (run.output.wantsTrace()) run.output.traceLine(traceLine(run.scene, frames, dt));
   if (frames == 1) {
     run.bench.startStep("first frame", secondsSince(frameStart));
     run.bench.firstFrameAfter(secondsSince(run.startCount));
@@ -278,11 +285,11 @@ void finishRecords(SaverRun& run) {
   }
   if (!run.output.wantsBench()) return;
   int width = 0, height = 0;
-  platform::drawableSize(g_mainWindow, width, height);
+  platform::drawableSize(run.mainWindow(), width, height);
   // One more frame, not shown and not timed, counts the fragments each pass
   // rasterises per pixel.
   gfx::countFragmentsNextFrame();
-  drawFrame(0, width, height);
+  drawFrame(run.scene, 0, width, height);
   run.bench.setPasses(gfx::passTotals());
   run.bench.setPeakResidentBytes(platform::peakResidentBytes());
   if (!run.output.writeBench(run.bench, width, height, problem)) {

@@ -9,8 +9,6 @@
 namespace shell {
 namespace {
 
-platform::Window g_extraWindow = 0;  // the one window of a windowed or embedded run
-
 // The race window first (it holds the GL context), then the covers in list
 // order.
 std::vector<std::uint32_t> monitorOrder(const SaverApp& app, std::uint32_t raceMonitor) {
@@ -31,8 +29,8 @@ void loadWindowIcon(platform::WindowRequest& request) {
 
 }  // namespace
 
-platform::Window createSaverWindows(SaverApp& app, const Settings& settings, const SaverWindowPlan& plan) {
-  platform::Window main = 0;
+RunWindows createSaverWindows(SaverApp& app, const Settings& settings, const SaverWindowPlan& plan) {
+  RunWindows made;
   if (plan.display != SaverDisplay::FullScreen) {
     platform::WindowRequest request;
     request.kind = platform::WindowKind::Saver;
@@ -41,10 +39,9 @@ platform::Window createSaverWindows(SaverApp& app, const Settings& settings, con
     request.resizable = plan.display == SaverDisplay::Windowed;
     request.embedInto = plan.display == SaverDisplay::Embedded ? plan.hostWindow : 0;
     if (request.resizable) loadWindowIcon(request);
-    main = platform::createWindow(request);
-    g_extraWindow = main;
-    if (main == 0 || !platform::createGlContext(main)) return 0;
-    return main;
+    made.single = platform::createWindow(request);
+    if (made.single != 0 && platform::createGlContext(made.single)) made.main = made.single;
+    return made;
   }
 
   // The race goes on the primary output, wherever it sits on the desktop
@@ -56,7 +53,7 @@ platform::Window createSaverWindows(SaverApp& app, const Settings& settings, con
     if (record.monitor == 0) continue;
     if (raceMonitor == app.monitorCount || (record.primary && !app.monitors[raceMonitor].primary)) raceMonitor = i;
   }
-  if (raceMonitor == app.monitorCount) return 0;
+  if (raceMonitor == app.monitorCount) return made;
 
   for (std::uint32_t i : monitorOrder(app, raceMonitor)) {
     MonitorRecord& record = app.monitors[i];
@@ -75,38 +72,33 @@ platform::Window createSaverWindows(SaverApp& app, const Settings& settings, con
       request.rect = record.rect;
     }
     record.window = platform::createWindow(request);
-    if (record.window == 0) return 0;
-    if (i == raceMonitor) {
-      main = record.window;
-      if (!platform::createGlContext(main)) return 0;
-    }
+    if (record.window == 0) return made;
+    if (i == raceMonitor && !platform::createGlContext(record.window)) return made;
   }
-  return main;
+  made.main = app.monitors[raceMonitor].window;
+  return made;
 }
 
-void showSaverWindows(const SaverApp& app, platform::Window main) {
-  if (g_extraWindow != 0) {
-    platform::showWindow(g_extraWindow, true);
+void showSaverWindows(const SaverApp& app, const RunWindows& windows) {
+  if (windows.single != 0) {
+    platform::showWindow(windows.single, true);
     return;
   }
   for (std::uint32_t i = 0; i < app.monitorCount; ++i) {
     const MonitorRecord& record = app.monitors[i];
     if (record.monitor != 0 && record.window != 0) platform::showWindow(record.window, false);
   }
-  if (main != 0) platform::showWindow(main, true);
+  if (windows.main != 0) platform::showWindow(windows.main, true);
 }
 
-void destroySaverWindows(SaverApp& app, platform::Window& main) {
-  if (g_extraWindow != 0) {
-    platform::destroyWindow(g_extraWindow);
-    g_extraWindow = 0;
-  }
+void destroySaverWindows(SaverApp& app, RunWindows& windows) {
+  if (windows.single != 0) platform::destroyWindow(windows.single);
   for (std::uint32_t i = 0; i < app.monitorCount; ++i) {
     MonitorRecord& record = app.monitors[i];
     if (record.window != 0) platform::destroyWindow(record.window);
     record.window = 0;
   }
-  main = 0;
+  windows = RunWindows{};
 }
 
 }  // namespace shell

@@ -22,16 +22,23 @@ struct SaverWindowPlan {
   std::uintptr_t hostWindow = 0;  // Embedded
 };
 
-// Makes the windows (storing each in its monitor record) and the GL context
-// on the main one. Returns the main window, or 0 when a window or the context
-// could not be made or no monitor is usable (what was made stays recorded,
-// for destroySaverWindows).
-platform::Window createSaverWindows(SaverApp& app, const Settings& settings, const SaverWindowPlan& plan);
+// One run's windows, beside the covers a full-screen run records in the
+// monitor records.
+struct RunWindows {
+  platform::Window main = 0;    // holds the GL context and shows the race; 0 until it does
+  platform::Window single = 0;  // the one window of a windowed or embedded run
+};
+
+// Makes the windows (a full-screen run's in their monitor records) and the
+// GL context on the main one. The main window is 0 when a window or the
+// context could not be made or no monitor is usable (what was made stays
+// recorded, for destroySaverWindows).
+RunWindows createSaverWindows(SaverApp& app, const Settings& settings, const SaverWindowPlan& plan);
 
 // Shows every window in list order and gives the main one the focus.
-void showSaverWindows(const SaverApp& app, platform::Window main);
+void showSaverWindows(const SaverApp& app, const RunWindows& windows);
 
-// Destroys every window made (the main one last recorded first).
-void destroySaverWindows(SaverApp& app, platform::Window& main);
+// Destroys every window made and forgets them.
+void destroySaverWindows(SaverApp& app, RunWindows& windows);
 
 }  // namespace shell

@@ -1,6 +1,6 @@
 // The scene of a saver run: the process-wide scene objects, loaded in a fixed
-// order while the loading screen shows, advanced every frame, and the state of
-// the race cycle and its transition.
+// order while the loading screen shows, advanced every frame, and what one
+// run keeps from frame to frame (RunScene).
 #pragma once
 
 #include <string>
@@ -10,6 +10,17 @@
 #include "shell/run_record.h"
 
 namespace shell {
+
+// What one run's scene keeps from frame to frame, owned by the run: another
+// run in the same process starts from its own.
+struct RunScene {
+  RaceCycle cycle;
+  TransitionClock transition;
+  bool shotEndedThisFrame = false;  // the shot that was playing ended in the last advanceScene
+  FpsCounter fps;
+  int width = 0;   // the drawable of the last frame drawn, pixels
+  int height = 0;
+};
 
 // True when the content archive can be opened; otherwise `problem` says
 // which file was looked for, and where.
@@ -26,23 +37,17 @@ bool loadScene(platform::Window mainWindow, BenchRecord* bench, std::string& pro
 
 // After loading: the race cycle's first target, the snapshot texture, the
 // sounds, the first shot and the output volume.
-void startScene();
+void startScene(RunScene& run);
 
 // One frame of simulation with dt seconds: scene clock, sun, cars and their
 // sounds, camera, and at the end of a shot the race cycle (a restart captures
 // a snapshot and starts the transition) and the next shot.
-void advanceScene(float dt);
+void advanceScene(RunScene& run, float dt);
 
 // One JSON Lines record of the state after the frame.
-std::string traceLine(long frameNumber, float dt);
+std::string traceLine(const RunScene& run, long frameNumber, float dt);
 
 // Releases what must be released before the display is restored (audio).
 void releaseScene();
-
-// The race cycle and transition of this run.
-RaceCycle& raceCycle();
-TransitionClock& transitionClock();
-// True when the shot that was playing ended in the last advanceScene.
-bool shotEndedThisFrame();
 
 }  // namespace shell

@@ -24,7 +24,6 @@ namespace openal {
   X(alGetProcAddress)                   \
   X(alDopplerFactor)                    \
   X(alListenerf)                        \
-  X(alGetListenerf)                     \
   X(alGenBuffers)                       \
   X(alDeleteBuffers)                    \
   X(alBufferData)                       \

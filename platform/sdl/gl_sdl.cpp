@@ -31,8 +31,6 @@ void keepHeapAcrossFrames() {
 }  // namespace
 
 namespace sdl {
-SDL_Window* glWindow() { return g_window; }
-
 bool paintBlackWithGl(SDL_Window* window) {
   if (!g_context || !(SDL_GetWindowFlags(window) & SDL_WINDOW_OPENGL)) return false;
   if (SDL_GL_MakeCurrent(window, g_context) != 0) return false;

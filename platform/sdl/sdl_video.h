@@ -21,9 +21,6 @@ const std::string& videoProblem();
 // True when video runs on SDL's Wayland driver.
 bool onWayland();
 
-// The window holding the GL context, or nullptr.
-SDL_Window* glWindow();
-
 // Fills a GL window other than the context's own with black through the
 // context, then makes the context current on its own window again. False
 // when there is no context or the window is no GL window. On Wayland a

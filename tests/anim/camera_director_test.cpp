@@ -55,18 +55,6 @@ class CameraDirectorTest : public ::testing::Test {
     for (RaceCar* car : raceCars()) car->advance(dt);
   }
 
-  // One pass of the frame loop's race-and-camera steps.
-  void frame(float dt) {
-    sceneTime() += dt * 6;
-    advanceCars(dt);
-    director.update();
-    if (director.shotEnded) {
-      director.chooseFollowedCar(raceCars());
-      director.nextShot();
-    }
-    director.placeCamera();
-  }
-
   void fillScenes(const std::string& text) {
     for (KeyframeTrack& track : director.sceneTracks) loadTrack(track, text);
   }
@@ -193,27 +181,32 @@ TEST_F(CameraDirectorTest, ScriptedPositionsAreTenthsOfWorldUnitsInTheCarFrame) 
   EXPECT_FALSE(director.shotEnded);
 }
 
+// The cut comes with the first update whose scene time reaches the last key
+// (12), however the time got there; the shot holds the last key's pose and
+// its clock starts again.
 TEST_F(CameraDirectorTest, ScriptedShotEndsPastItsLastKeyAndTheNextShotIsFree) {
   fillScenes(kSideMove);
   director.chooseFollowedCar(raceCars());
   for (int attempt = 0; attempt < 100 && !director.scripted; ++attempt) director.nextShot();
   ASSERT_TRUE(director.scripted);
-  int frames = 0;
-  while (director.scripted && frames < 1000) {
-    sceneTime() += 0.1f * 6;
-    advanceCars(0.1f);
+  for (float time : {0.0f, 0.5f, 6.0f, 11.95f}) {
+    sceneTime() = time;
     director.update();
-    if (director.shotEnded) {
-      EXPECT_EQ(sceneTime(), 0.0f);
-      expectVec(director.localPosition, {0, 20, 0}, 0);  // the last key's pose
-      director.chooseFollowedCar(raceCars());
-      director.nextShot();
-      EXPECT_FALSE(director.scripted);
-      EXPECT_FALSE(director.shotEnded);
-    }
-    ++frames;
+    EXPECT_FALSE(director.shotEnded) << time;
+    EXPECT_EQ(sceneTime(), time);
   }
-  EXPECT_EQ(frames, 20);  // 12 scene units at 0.6 per frame: ended in the 20th frame
+  sceneTime() = 12.0f;
+  director.update();
+  EXPECT_TRUE(director.shotEnded);
+  EXPECT_EQ(sceneTime(), 0.0f);
+  expectVec(director.localPosition, {0, 20, 0}, 0);  // the last key's pose
+  director.update();
+  EXPECT_TRUE(director.shotEnded) << "ended until the next shot starts";
+
+  director.chooseFollowedCar(raceCars());
+  director.nextShot();
+  EXPECT_FALSE(director.scripted) << "never two scripted shots in a row";
+  EXPECT_FALSE(director.shotEnded);
 }
 
 TEST_F(CameraDirectorTest, FreeShotEndsWhenTheCarCompletesItsSteps) {
@@ -385,21 +378,26 @@ TEST_F(CameraDirectorTest, BrokenContentNeverPutsANonFiniteNumberInTheCamera) {
   maths::seedRandom(5);
   resetRace();
   advanceCars(0);
-  director.chooseFollowedCar(raceCars());
-  director.nextShot();
-  int scriptedFrames = 0, scriptedShots = 0;
-  for (int f = 0; f < 3000; ++f) {
-    const bool wasScripted = director.scripted;
-    frame(0.004f * (f % 13));
-    if (director.scripted) ++scriptedFrames;
-    if (director.scripted && !wasScripted) ++scriptedShots;
-    ASSERT_TRUE(isFinite(director.position)) << f;
-    ASSERT_TRUE(isFinite(director.forward)) << f;
-    ASSERT_TRUE(isFinite(director.up)) << f;
-    ASSERT_TRUE(std::isfinite(director.fov)) << f;
+  // Shot after shot, each placed at scene times across its keys (and past
+  // them), with the cars moving on their broken lines in between.
+  int scriptedShots = 0;
+  for (int shot = 0; shot < 200; ++shot) {
+    director.chooseFollowedCar(raceCars());
+    director.nextShot();
+    if (director.scripted) ++scriptedShots;
+    for (float time : {0.0f, 1.0f, 2.0f, 2.5f, 4.0f, 5.5f, 6.5f}) {
+      sceneTime() = time;
+      advanceCars(0.004f * (shot % 13));
+      director.update();
+      director.placeCamera();
+      ASSERT_TRUE(isFinite(director.position)) << shot << " at " << time;
+      ASSERT_TRUE(isFinite(director.forward)) << shot << " at " << time;
+      ASSERT_TRUE(isFinite(director.up)) << shot << " at " << time;
+      ASSERT_TRUE(std::isfinite(director.fov)) << shot << " at " << time;
+      if (director.shotEnded) break;
+    }
   }
-  EXPECT_GT(scriptedShots, 3);
-  EXPECT_GT(scriptedFrames, scriptedShots);
+  EXPECT_GT(scriptedShots, 10);
 }
 
 // Wider pictures keep the vertical field and see more at the sides; narrower

@@ -25,7 +25,7 @@ class SaverWindows : public ::testing::Test {
 
 TEST_F(SaverWindows, OneMonitorGetsOneRaceWindowAtTheOrigin) {
   addMonitors({fake::attachedDevice("main", 0, 0, 1920, 1080, true)});
-  const platform::Window main = createSaverWindows(app_, settings_, {});
+  const platform::Window main = createSaverWindows(app_, settings_, {}).main;
   ASSERT_NE(main, 0u);
   ASSERT_EQ(fake::state().windows.size(), 1u);
   const platform::WindowRequest& r = fake::state().windows[0];
@@ -42,7 +42,7 @@ TEST_F(SaverWindows, OneMonitorGetsOneRaceWindowAtTheOrigin) {
 TEST_F(SaverWindows, SecondMonitorToTheLeftGetsABlackWindowAtItsOwnRectangle) {
   addMonitors({fake::attachedDevice("main", 0, 0, 1920, 1080, true),
                fake::attachedDevice("left", -1280, 0, 1280, 1024, false)});
-  const platform::Window main = createSaverWindows(app_, settings_, {});
+  const platform::Window main = createSaverWindows(app_, settings_, {}).main;
   ASSERT_NE(main, 0u);
   ASSERT_EQ(fake::state().windows.size(), 2u);
   EXPECT_EQ(fake::state().windows[0].rect.left, 0);
@@ -50,7 +50,7 @@ TEST_F(SaverWindows, SecondMonitorToTheLeftGetsABlackWindowAtItsOwnRectangle) {
   EXPECT_EQ(cover.kind, platform::WindowKind::BlackCover);
   EXPECT_EQ(cover.rect.left, -1280);
   EXPECT_EQ(cover.rect.width(), 1280);
-  showSaverWindows(app_, main);
+  showSaverWindows(app_, {main, 0});
   EXPECT_EQ(fake::state().log.back(), "showWindow " + std::to_string(main) + " focus");
 }
 
@@ -74,7 +74,7 @@ TEST_F(SaverWindows, TheRaceIsOnThePrimaryOutputWhereverItSits) {
     fake::state().devices = {fake::attachedDevice("other", c.otherX, c.otherY, 1920, 1080, false),
                              fake::attachedDevice("primary", c.primaryX, c.primaryY, 1280, 1024, true)};
     enumerateMonitors(app);
-    const platform::Window main = createSaverWindows(app, settings_, {});
+    const platform::Window main = createSaverWindows(app, settings_, {}).main;
     ASSERT_NE(main, 0u) << c.name;
     ASSERT_EQ(fake::state().windows.size(), 2u) << c.name;
     const platform::WindowRequest& race = fake::state().windows[0];
@@ -98,7 +98,7 @@ TEST_F(SaverWindows, UnusableMonitorsAndFailuresGiveNoMainWindow) {
   platform::DisplayDevice unattached;
   unattached.adapterName = "spare";
   addMonitors({unattached});
-  EXPECT_EQ(createSaverWindows(app_, settings_, {}), 0u);
+  EXPECT_EQ(createSaverWindows(app_, settings_, {}).main, 0u);
   EXPECT_TRUE(fake::state().windows.empty());
 
   fake::reset();
@@ -107,9 +107,9 @@ TEST_F(SaverWindows, UnusableMonitorsAndFailuresGiveNoMainWindow) {
                            fake::attachedDevice("b", 800, 0, 800, 600, false)};
   enumerateMonitors(two);
   fake::state().failWindowNumber = 2;
-  platform::Window main = createSaverWindows(two, settings_, {});
-  EXPECT_EQ(main, 0u);
-  destroySaverWindows(two, main);
+  RunWindows made = createSaverWindows(two, settings_, {});
+  EXPECT_EQ(made.main, 0u);
+  destroySaverWindows(two, made);
   EXPECT_EQ(fake::state().destroyed.size(), 1u) << "the window that was made is removed";
 
   fake::reset();
@@ -117,7 +117,7 @@ TEST_F(SaverWindows, UnusableMonitorsAndFailuresGiveNoMainWindow) {
   fake::state().devices = {fake::attachedDevice("a", 0, 0, 800, 600, true)};
   enumerateMonitors(three);
   fake::state().failGlContext = true;
-  EXPECT_EQ(createSaverWindows(three, settings_, {}), 0u) << "no context, no run";
+  EXPECT_EQ(createSaverWindows(three, settings_, {}).main, 0u) << "no context, no run";
 }
 
 TEST_F(SaverWindows, WindowedAndEmbeddedRunsMakeOneWindow) {
@@ -126,13 +126,40 @@ TEST_F(SaverWindows, WindowedAndEmbeddedRunsMakeOneWindow) {
   SaverWindowPlan plan;
   plan.display = SaverDisplay::Embedded;
   plan.hostWindow = 0x2a00007;
-  platform::Window main = createSaverWindows(app_, settings_, plan);
-  ASSERT_NE(main, 0u);
+  RunWindows made = createSaverWindows(app_, settings_, plan);
+  ASSERT_NE(made.main, 0u);
   ASSERT_EQ(fake::state().windows.size(), 1u);
   EXPECT_EQ(fake::state().windows[0].embedInto, 0x2a00007u);
   EXPECT_FALSE(fake::state().windows[0].fullScreen);
-  destroySaverWindows(app_, main);
+  destroySaverWindows(app_, made);
   EXPECT_EQ(fake::state().destroyed.size(), 1u);
+  EXPECT_EQ(made.main, 0u);
+}
+
+// Each run keeps its own windows: a full-screen run made beside a windowed
+// one shows its race and cover windows, not the other run's window, and
+// removing one run's windows leaves the other's.
+TEST_F(SaverWindows, TwoRunsInOneProcessKeepTheirOwnWindows) {
+  addMonitors({fake::attachedDevice("main", 0, 0, 1920, 1080, true),
+               fake::attachedDevice("right", 1920, 0, 1920, 1080, false)});
+  SaverWindowPlan windowed;
+  windowed.display = SaverDisplay::Windowed;
+  SaverApp windowedApp;
+  RunWindows one = createSaverWindows(windowedApp, settings_, windowed);
+  ASSERT_NE(one.main, 0u);
+  RunWindows full = createSaverWindows(app_, settings_, {});
+  ASSERT_NE(full.main, 0u);
+  ASSERT_EQ(fake::state().windows.size(), 3u);
+
+  fake::state().log.clear();
+  showSaverWindows(app_, full);
+  const std::vector<std::string> shown = {"showWindow 2", "showWindow 3", "showWindow 2 focus"};
+  EXPECT_EQ(fake::state().log, shown);
+
+  destroySaverWindows(app_, full);
+  EXPECT_EQ(fake::state().destroyed, (std::vector<platform::Window>{2, 3}));
+  destroySaverWindows(windowedApp, one);
+  EXPECT_EQ(fake::state().destroyed, (std::vector<platform::Window>{2, 3, 1}));
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "gfx/gl_extensions.h"
@@ -49,51 +50,266 @@ class RenderState : public ::testing::Test {
   }
 };
 
-TEST_F(RenderState, SwitchesTurnTheirCapabilityOnAndOff) {
-  struct Switch {
-    const char* name;
-    std::function<void(bool)> set;
-    GLenum capability;
-  };
-  const Switch switches[] = {
-      {"culling", setCulling, GL_CULL_FACE},      {"blending", setBlending, GL_BLEND},
-      {"depth test", setDepthTest, GL_DEPTH_TEST}, {"lighting", setLighting, GL_LIGHTING},
-      {"2D texture", setTexture2D, GL_TEXTURE_2D}, {"alpha test", setAlphaTest, GL_ALPHA_TEST},
-  };
-  for (const Switch& s : switches) {
-    s.set(true);
-    EXPECT_TRUE(glIsEnabled(s.capability)) << s.name;
-    s.set(false);
-    EXPECT_FALSE(glIsEnabled(s.capability)) << s.name;
-  }
-  GLboolean mask = GL_TRUE;
-  setDepthWrite(false);
-  glGetBooleanv(GL_DEPTH_WRITEMASK, &mask);
-  EXPECT_EQ(mask, GL_FALSE);
-  setDepthWrite(true);
-  glGetBooleanv(GL_DEPTH_WRITEMASK, &mask);
-  EXPECT_EQ(mask, GL_TRUE);
+// ------------------------------------------------ what the state does to a picture
+// Each state is checked by what it does to the pixels of a quad drawn over
+// the whole window (identity matrices: depth -1 near to 1 far).
+
+using Rgb = std::array<int, 3>;
+
+Rgb rgbAt(int x, int y) {
+  const std::vector<std::uint8_t> p = testsupport::readPixels(x, y, 1, 1);
+  return {p[0], p[1], p[2]};
 }
 
-TEST_F(RenderState, BlendDepthAndAlphaFunctions) {
-  blendAdditive();
-  EXPECT_EQ(integer(GL_BLEND_SRC), GL_SRC_ALPHA);
-  EXPECT_EQ(integer(GL_BLEND_DST), GL_ONE);
-  blendAlpha();
-  EXPECT_EQ(integer(GL_BLEND_SRC), GL_SRC_ALPHA);
-  EXPECT_EQ(integer(GL_BLEND_DST), GL_ONE_MINUS_SRC_ALPHA);
-  blendMultiplicative();
-  EXPECT_EQ(integer(GL_BLEND_SRC), GL_DST_COLOR);
-  EXPECT_EQ(integer(GL_BLEND_DST), GL_ZERO);
+Rgb centrePixel() { return rgbAt(testsupport::kGlTestSize / 2, testsupport::kGlTestSize / 2); }
+
+void expectRgb(const Rgb& shown, const Rgb& expected, const std::string& what, int tolerance = 2) {
+  for (int c = 0; c < 3; ++c) EXPECT_NEAR(shown[c], expected[c], tolerance) << what << ", component " << c;
+}
+
+// The whole window at depth z; facing the viewer (counter-clockwise) or
+// turned away from it.
+void fillWindow(float z = 0, bool facingViewer = true) {
+  const float x[4] = {-1, 1, 1, -1};
+  const float y[4] = {-1, -1, 1, 1};
+  glNormal3f(0, 0, 1);
+  glBegin(GL_QUADS);
+  for (int k = 0; k < 4; ++k) {
+    const int i = facingViewer ? k : 3 - k;
+    glTexCoord2f(0, 0);
+    glVertex3f(x[i], y[i], z);
+  }
+  glEnd();
+}
+
+void fillWindow(const maths::Vec3& rgb, float z = 0) {
+  colorRgb(rgb);
+  fillWindow(z);
+}
+
+// A texture of tightly packed RGB rows (bottom row first), sampled nearest,
+// without mipmaps; left bound.
+GLuint nearestTexture(int width, int height, const std::vector<std::uint8_t>& rgb) {
+  GLuint id = 0;
+  glGenTextures(1, &id);
+  glBindTexture(GL_TEXTURE_2D, id);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, width, height, 0, GL_RGB, GL_UNSIGNED_BYTE, rgb.data());
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  return id;
+}
+
+GLuint solidTexture(std::uint8_t r, std::uint8_t g, std::uint8_t b) { return nearestTexture(1, 1, {r, g, b}); }
+
+TEST_F(RenderState, BlendFunctionsMixTheColourIntoThePicture) {
+  // Over (0.2, 0.4, 0.6), the colour (0.25, 0.5, 0.75) at alpha 0.5.
+  struct Case {
+    const char* name;
+    std::function<void()> choose;
+    bool blending;
+    Rgb expected;
+  };
+  const Case cases[] = {
+      {"additive: picture + alpha × colour", blendAdditive, true, {83, 166, 249}},
+      {"alpha: mixed by alpha", blendAlpha, true, {57, 115, 172}},
+      {"multiplicative: picture × colour", blendMultiplicative, true, {13, 51, 115}},
+      {"darken: picture × (1 - colour)", blendDarken, true, {38, 51, 38}},
+      {"blending off: the colour", blendAdditive, false, {64, 128, 191}},
+  };
+  for (const Case& c : cases) {
+    glClearColor(0.2f, 0.4f, 0.6f, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    c.choose();
+    setBlending(c.blending);
+    colorWithAlpha({0.25f, 0.5f, 0.75f}, 0.5f);
+    fillWindow();
+    expectRgb(centrePixel(), c.expected, c.name);
+  }
+}
+
+TEST_F(RenderState, DepthTestWriteAndFunctionDecideWhatDrawsOver) {
+  const maths::Vec3 red(1, 0, 0), green(0, 1, 0), blue(0, 0, 1);
+  setDepthTest(true);
   depthFunctionLess();
-  EXPECT_EQ(integer(GL_DEPTH_FUNC), GL_LESS);
+  fillWindow(red, 0);
+  fillWindow(green, 0);
+  expectRgb(centrePixel(), {255, 0, 0}, "less: the same depth does not draw over");
   depthFunctionLessEqual();
-  EXPECT_EQ(integer(GL_DEPTH_FUNC), GL_LEQUAL);
-  setAlphaTest(true);
-  EXPECT_EQ(integer(GL_ALPHA_TEST_FUNC), GL_GREATER);
-  GLfloat reference = 0;
-  glGetFloatv(GL_ALPHA_TEST_REF, &reference);
-  EXPECT_NEAR(reference, 0.4f, 1e-3f);
+  fillWindow(green, 0);
+  expectRgb(centrePixel(), {0, 255, 0}, "less or equal: the same depth draws over");
+  fillWindow(blue, 0.5f);
+  expectRgb(centrePixel(), {0, 255, 0}, "farther is hidden");
+  setDepthTest(false);
+  fillWindow(blue, 0.5f);
+  expectRgb(centrePixel(), {0, 0, 255}, "without the test farther draws over");
+
+  // What is drawn without depth writes hides nothing drawn later.
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  setDepthTest(true);
+  depthFunctionLess();
+  setDepthWrite(false);
+  fillWindow(red, -0.5f);
+  setDepthWrite(true);
+  fillWindow(green, 0.5f);
+  expectRgb(centrePixel(), {0, 255, 0}, "a surface drawn without depth writes");
+  fillWindow(blue, 0.7f);
+  expectRgb(centrePixel(), {0, 255, 0}, "a surface drawn with depth writes");
+}
+
+TEST_F(RenderState, AlphaTestDropsTheFaintestFragments) {
+  struct Case {
+    bool test;
+    float alpha;
+    bool drawn;
+  };
+  for (const Case& c : {Case{true, 0.35f, false}, Case{true, 0.45f, true}, Case{false, 0.05f, true}}) {
+    glClear(GL_COLOR_BUFFER_BIT);
+    setAlphaTest(c.test);
+    colorWithAlpha({1, 1, 1}, c.alpha);
+    fillWindow();
+    expectRgb(centrePixel(), c.drawn ? Rgb{255, 255, 255} : Rgb{0, 0, 0},
+              std::string(c.test ? "alpha test on" : "alpha test off") + ", alpha " + std::to_string(c.alpha));
+  }
+}
+
+TEST_F(RenderState, CullingHidesSurfacesTurnedAway) {
+  struct Case {
+    bool culling, facingViewer, drawn;
+  };
+  for (const Case& c : {Case{true, false, false}, Case{true, true, true}, Case{false, false, true}}) {
+    glClear(GL_COLOR_BUFFER_BIT);
+    setCulling(c.culling);
+    colorWhite();
+    fillWindow(0, c.facingViewer);
+    expectRgb(centrePixel(), c.drawn ? Rgb{255, 255, 255} : Rgb{0, 0, 0},
+              std::string(c.culling ? "culling" : "no culling") + (c.facingViewer ? ", facing" : ", turned away"));
+  }
+}
+
+TEST_F(RenderState, LightingShadesTheMaterialByTheLightsThatAreOn) {
+  glDisable(GL_COLOR_MATERIAL);
+  // Ambient white, diffuse green: the ambient light greys it, light 0 (white,
+  // straight ahead) adds the green.
+  setMaterial({{0, 0.5f, 0, 1}, {1, 1, 1, 1}, {0, 0, 0, 1}, 0});
+  setAmbientLight(0.25f);
+  setLight(1, false);
+  struct Case {
+    const char* what;
+    bool lighting, light0;
+    Rgb expected;
+  };
+  const Case cases[] = {
+      {"ambient light only", true, false, {64, 64, 64}},
+      {"ambient and light 0", true, true, {64, 191, 64}},
+      {"lighting off: the colour", false, true, {255, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    setLighting(c.lighting);
+    setLight(0, c.light0);
+    fillWindow({1, 0, 0});
+    expectRgb(centrePixel(), c.expected, c.what);
+  }
+  setAmbientLight(0);
+}
+
+TEST_F(RenderState, TextureUnitsAndTheirResetDecideWhichTexturesShow) {
+  resetTextureUnits();
+  const GLuint yellow = solidTexture(255, 255, 0);
+  colorWhite();
+  fillWindow();
+  expectRgb(centrePixel(), {255, 255, 0}, "unit 0's texture");
+  setTexture2D(false);
+  fillWindow();
+  expectRgb(centrePixel(), {255, 255, 255}, "texturing off: the colour");
+  setTexture2D(true);
+
+  useTextureUnit(1);
+  const GLuint cyan = solidTexture(0, 255, 255);
+  fillWindow();
+  expectRgb(centrePixel(), {0, 255, 0}, "unit 1 modulates unit 0");
+  resetTextureUnits();
+  fillWindow();
+  expectRgb(centrePixel(), {255, 255, 0}, "after the reset unit 0 alone");
+
+  // Unit 1 turned on behind the functions' back is off again after the reset.
+  glExtensions().glActiveTextureARB(GL_TEXTURE1_ARB);
+  glEnable(GL_TEXTURE_2D);
+  glExtensions().glActiveTextureARB(GL_TEXTURE0_ARB);
+  resetTextureUnits();
+  fillWindow();
+  expectRgb(centrePixel(), {255, 255, 0}, "unit 1 enabled directly, then the reset");
+
+  // A unit left replacing the colour multiplies it again.
+  glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
+  fillWindow({0.5f, 0.5f, 0.5f});
+  expectRgb(centrePixel(), {255, 255, 0}, "replacing");
+  setTextureEnvModulate();
+  fillWindow({0.5f, 0.5f, 0.5f});
+  expectRgb(centrePixel(), {128, 128, 0}, "modulating");
+
+  const GLuint ids[2] = {yellow, cyan};
+  glDeleteTextures(2, ids);
+}
+
+// A 4 × 4 texture: the middle 2 × 2 texels green, the rim red.
+GLuint rimmedTexture() {
+  std::vector<std::uint8_t> texels;
+  for (int y = 0; y < 4; ++y) {
+    for (int x = 0; x < 4; ++x) {
+      const bool middle = x >= 1 && x <= 2 && y >= 1 && y <= 2;
+      texels.insert(texels.end(), {std::uint8_t(middle ? 0 : 255), std::uint8_t(middle ? 255 : 0), 0});
+    }
+  }
+  return nearestTexture(4, 4, texels);
+}
+
+TEST_F(RenderState, SphereMapTakesTheCoordinatesFromTheSurfaceNormal) {
+  // Facing the eye, the sphere map looks up the middle of the texture,
+  // whatever coordinates the vertices give (here the rim's corner).
+  const GLuint texture = rimmedTexture();
+  setTexture2D(true);
+  colorWhite();
+  setSphereMap(true);
+  fillWindow();
+  expectRgb(centrePixel(), {0, 255, 0}, "sphere map");
+  const int corner = testsupport::kGlTestSize / 8;
+  expectRgb(rgbAt(corner, corner), {0, 255, 0}, "sphere map near a corner");
+  setSphereMap(false);
+  fillWindow();
+  expectRgb(centrePixel(), {255, 0, 0}, "the vertices' own coordinates");
+  glDeleteTextures(1, &texture);
+}
+
+// A 2 × 2 cube map made through createCubeMap, face k (in its order +x, -x,
+// +y, -y, +z, -z) grey step × (k + 1).
+std::uint32_t greyCubeMap(int step) {
+  std::vector<std::uint8_t> faces[6];
+  const std::uint8_t* pixels[6];
+  for (int k = 0; k < 6; ++k) {
+    faces[k].assign(2 * 2 * 3, static_cast<std::uint8_t>(step * (k + 1)));
+    pixels[k] = faces[k].data();
+  }
+  return createCubeMap(2, pixels);
+}
+
+TEST_F(RenderState, CubeReflectionShowsTheFaceTheViewBouncesTo) {
+  // Six faces of their own grey; a surface facing the eye two units away
+  // reflects the view back behind the eye: the +z face.
+  const std::uint32_t cube = greyCubeMap(40);
+  glMatrixMode(GL_PROJECTION);
+  glOrtho(-1, 1, -1, 1, 0.5, 10);
+  glMatrixMode(GL_MODELVIEW);
+  glTranslatef(0, 0, -2);
+  colorWhite();
+  setCubeReflection(true);
+  fillWindow();
+  expectRgb(centrePixel(), {200, 200, 200}, "the +z face");
+  setCubeReflection(false);
+  fillWindow();
+  expectRgb(centrePixel(), {255, 255, 255}, "reflection off: the colour");
+  GLuint id = cube;
+  glDeleteTextures(1, &id);
 }
 
 TEST_F(RenderState, ColoursAndMaterial) {
@@ -143,12 +359,6 @@ TEST_F(RenderState, MaterialLightsAndViewport) {
   glGetLightfv(GL_LIGHT1, GL_SPOT_DIRECTION, direction);
   EXPECT_EQ(std::vector<GLfloat>(position, position + 4), (std::vector<GLfloat>{11, 22, 33, 1}));
   EXPECT_EQ(std::vector<GLfloat>(direction, direction + 3), (std::vector<GLfloat>{0, 0, -1}));
-  for (int light : {0, 1}) {
-    setLight(light, true);
-    EXPECT_TRUE(glIsEnabled(GL_LIGHT0 + light)) << light;
-    setLight(light, false);
-    EXPECT_FALSE(glIsEnabled(GL_LIGHT0 + light)) << light;
-  }
   setAmbientLight(0.2f);
   GLfloat ambient[4];
   glGetFloatv(GL_LIGHT_MODEL_AMBIENT, ambient);
@@ -221,13 +431,7 @@ TEST_F(RenderState, TextureCreation) {
     }
   }
 
-  std::vector<std::uint8_t> faces[6];
-  const std::uint8_t* pixels[6];
-  for (int k = 0; k < 6; ++k) {
-    faces[k].assign(2 * 2 * 3, static_cast<std::uint8_t>(30 * (k + 1)));
-    pixels[k] = faces[k].data();
-  }
-  const std::uint32_t cube = createCubeMap(2, pixels);
+  const std::uint32_t cube = greyCubeMap(30);
   EXPECT_EQ(integer(GL_TEXTURE_BINDING_CUBE_MAP), static_cast<GLint>(cube)) << "left bound";
   for (int k = 0; k < 6; ++k) {
     std::vector<std::uint8_t> face(2 * 2 * 4);
@@ -286,15 +490,6 @@ TEST_F(RenderState, MipmapLevelsAreHalvedFromThePicture) {
   EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
-TEST_F(RenderState, SelectMatrixChoosesEachStack) {
-  selectMatrix(MatrixStack::Projection);
-  EXPECT_EQ(integer(GL_MATRIX_MODE), GL_PROJECTION);
-  selectMatrix(MatrixStack::Texture);
-  EXPECT_EQ(integer(GL_MATRIX_MODE), GL_TEXTURE);
-  selectMatrix(MatrixStack::ModelView);
-  EXPECT_EQ(integer(GL_MATRIX_MODE), GL_MODELVIEW);
-}
-
 TEST_F(RenderState, MatrixOperationsActOnTheCurrentStack) {
   pushMatrix();
   translate({1, 2, 3});
@@ -346,52 +541,6 @@ TEST_F(RenderState, CameraCubeMatrixIsTheTransposedTurnedCamera) {
   expectMatrix(current(GL_TEXTURE_MATRIX), transposed, 0);
 }
 
-TEST_F(RenderState, TextureUnits) {
-  useTextureUnit(1);
-  EXPECT_EQ(integer(GL_ACTIVE_TEXTURE_ARB), GL_TEXTURE1_ARB);
-  EXPECT_TRUE(glIsEnabled(GL_TEXTURE_2D));
-
-  resetTextureUnits();
-  EXPECT_EQ(integer(GL_ACTIVE_TEXTURE_ARB), GL_TEXTURE0_ARB);
-  EXPECT_TRUE(glIsEnabled(GL_TEXTURE_2D));
-  glExtensions().glActiveTextureARB(GL_TEXTURE1_ARB);
-  EXPECT_FALSE(glIsEnabled(GL_TEXTURE_2D));
-  glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
-  setTextureEnvModulate();
-  EXPECT_EQ(([] {
-              GLint mode = 0;
-              glGetTexEnviv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, &mode);
-              return mode;
-            })(),
-            GL_MODULATE);
-  glExtensions().glActiveTextureARB(GL_TEXTURE0_ARB);
-}
-
-GLint genMode(GLenum coordinate) {
-  GLint mode = 0;
-  glGetTexGeniv(coordinate, GL_TEXTURE_GEN_MODE, &mode);
-  return mode;
-}
-
-TEST_F(RenderState, CoordinateGeneration) {
-  setSphereMap(true);
-  EXPECT_TRUE(glIsEnabled(GL_TEXTURE_GEN_S));
-  EXPECT_TRUE(glIsEnabled(GL_TEXTURE_GEN_T));
-  EXPECT_EQ(genMode(GL_S), GL_SPHERE_MAP);
-  EXPECT_EQ(genMode(GL_T), GL_SPHERE_MAP);
-  setSphereMap(false);
-  EXPECT_FALSE(glIsEnabled(GL_TEXTURE_GEN_S));
-  EXPECT_FALSE(glIsEnabled(GL_TEXTURE_GEN_T));
-
-  setCubeReflection(true);
-  EXPECT_TRUE(glIsEnabled(GL_TEXTURE_CUBE_MAP_ARB));
-  for (GLenum c : {GL_S, GL_T, GL_R}) EXPECT_EQ(genMode(c), GL_REFLECTION_MAP_ARB);
-  for (GLenum c : {GL_TEXTURE_GEN_S, GL_TEXTURE_GEN_T, GL_TEXTURE_GEN_R}) EXPECT_TRUE(glIsEnabled(c));
-  setCubeReflection(false);
-  EXPECT_FALSE(glIsEnabled(GL_TEXTURE_CUBE_MAP_ARB));
-  for (GLenum c : {GL_TEXTURE_GEN_S, GL_TEXTURE_GEN_T, GL_TEXTURE_GEN_R}) EXPECT_FALSE(glIsEnabled(c));
-}
-
 TEST_F(RenderState, ImmediateVertexAndTextureCoordinate) {
   texCoord({0.25f, 0.5f, 9});
   GLfloat coords[4];
@@ -431,22 +580,7 @@ TEST_F(RenderState, OverlayIsAnEightHundredBySixHundredSpaceAndRestoresEverythin
 }
 
 // A 2 × 2 texture: red, green (bottom row), blue, white (top row).
-GLuint quadrantTexture() {
-  const std::uint8_t texels[] = {255, 0, 0, 0, 255, 0, 0, 0, 255, 255, 255, 255};
-  GLuint id = 0;
-  glGenTextures(1, &id);
-  glBindTexture(GL_TEXTURE_2D, id);
-  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, 2, 2, 0, GL_RGB, GL_UNSIGNED_BYTE, texels);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-  return id;
-}
-
-std::array<int, 3> rgbAt(int x, int y) {
-  const std::vector<std::uint8_t> p = testsupport::readPixels(x, y, 1, 1);
-  return {p[0], p[1], p[2]};
-}
+GLuint quadrantTexture() { return nearestTexture(2, 2, {255, 0, 0, 0, 255, 0, 0, 0, 255, 255, 255, 255}); }
 
 TEST_F(RenderState, TexturedRectMapsTheTextureOntoTheRectangle) {
   const GLuint texture = quadrantTexture();

@@ -531,17 +531,6 @@ Vec2f bodyUv(const Vec3f& p, const Vec3f& n, int tag) {
 
 }  // namespace
 
-CockpitOpening cockpitOfKind(int kind) {
-  const BodyShape s = shapeOfKind(kind);
-  const float y = 0.5f * (s.cockpitBack + s.cockpitFront);
-  CockpitOpening c;
-  c.backY = s.cockpitBack;
-  c.frontY = s.cockpitFront;
-  const Vec3f rim = profileSection(s.tub, y, kTubPoints)[kOpeningFirst];
-  c.halfWidth = rim[0];
-  c.rimZ = rim[2];
-  return c;
-}
 
 MeshBuilder buildBody(int kind) {
   const BodyShape s = shapeOfKind(kind);

@@ -28,11 +28,4 @@ MeshBuilder buildBody(int kind);
 // with normals smoothed over a wide angle so reflections flow.
 MeshBuilder buildShell(const MeshBuilder& body);
 
-// The cockpit opening of a body kind as a rectangle on the plan (model
-// units) and the height of its rim; the helmet sits inside it.
-struct CockpitOpening {
-  float backY, frontY, halfWidth, rimZ;
-};
-CockpitOpening cockpitOfKind(int kind);
-
 }  // namespace contentgen

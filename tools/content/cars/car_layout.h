@@ -24,11 +24,6 @@ constexpr WheelSet kWheelsB = wheelSetFrom(content::kWheelHubsB);
 
 constexpr int kBodyKinds = 3;
 inline const WheelSet& wheelsOfKind(int kind) { return kind == 1 ? kWheelsB : kWheelsA; }
-// The helmet mesh's origin (its neck) sits here.
-inline Vec3f driverOffsetOfKind(int kind) {
-  return kind == 1 ? Vec3f{content::kDriverOffsetX, content::kDriverOffsetYB, content::kDriverOffsetZB}
-                   : Vec3f{content::kDriverOffsetX, content::kDriverOffsetYA, content::kDriverOffsetZA};
-}
 
 // Tyre: outer radius and half width, shared by the tyre mesh and the bodies
 // (which keep clear of it). The radius matches the hub heights above.

@@ -284,16 +284,6 @@ float MeshBuilder::signedVolume() const {
   return static_cast<float>(v);
 }
 
-void MeshBuilder::boundingBox(Vec3f& low, Vec3f& high) const {
-  low = high = triangles_.empty() ? Vec3f{0, 0, 0} : triangles_.front().corners[0].position;
-  for (const MeshTriangle& t : triangles_)
-    for (const MeshCorner& c : t.corners)
-      for (int k = 0; k < 3; ++k) {
-        low[k] = std::min(low[k], c.position[k]);
-        high[k] = std::max(high[k], c.position[k]);
-      }
-}
-
 namespace {
 // Index of a value in a list of distinct values, appending it when new.
 template <typename T>

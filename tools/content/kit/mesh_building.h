@@ -87,7 +87,6 @@ class MeshBuilder {
   void mapUv1(const std::function<Vec2f(const Vec3f& position)>& f);
 
   float signedVolume() const;
-  void boundingBox(Vec3f& low, Vec3f& high) const;
 
   std::vector<MeshTriangle>& triangles() { return triangles_; }
   const std::vector<MeshTriangle>& triangles() const { return triangles_; }

@@ -499,11 +499,4 @@ double groundHeight(double x, double y) {
   return lerp(trackLevel, natural, t);
 }
 
-V3 groundNormal(double x, double y) {
-  const double e = 0.75;
-  const double dx = groundHeight(x + e, y) - groundHeight(x - e, y);
-  const double dy = groundHeight(x, y + e) - groundHeight(x, y - e);
-  return normalized(V3{-dx, -dy, 2 * e});
-}
-
 }  // namespace contentgen::world

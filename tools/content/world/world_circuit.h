@@ -64,10 +64,8 @@ class Circuit {
   Nearest nearest(V2 p) const;
 
   const std::vector<Corner>& corners() const { return corners_; }
-  // Arc length of the start/finish line and the span of the pit straight.
+  // Arc length of the start/finish line.
   double startLine() const { return startLine_; }
-  double pitStart() const { return pitStart_; }
-  double pitEnd() const { return pitEnd_; }
   // Side of the pit lane: +1 left of travel, -1 right.
   int pitSide() const { return -1; }
 
@@ -86,8 +84,6 @@ class Circuit {
   const std::array<std::vector<LinePoint>, 4>& racingLines() const { return lines_; }
   // The lateral offset of racing line k at arc length s.
   double lineOffset(int k, double s) const;
-  // Arc length of point i (shared by all four lines).
-  double pointArc(int i) const { return pointArcs_[i]; }
 
  private:
   Circuit();
@@ -113,7 +109,5 @@ class Circuit {
 double naturalHeight(double x, double y);
 // The ground as built: the natural ground, levelled to the track near it.
 double groundHeight(double x, double y);
-// Outward unit normal of the built ground.
-V3 groundNormal(double x, double y);
 
 }  // namespace contentgen::world

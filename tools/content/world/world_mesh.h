@@ -33,7 +33,6 @@ class MeshBuilder {
   void flatQuad(V3 a, V3 b, V3 c, V3 d, V2 uvMin, V2 uvMax, V3 colour);
 
   bool empty() const { return faces_.empty(); }
-  std::size_t triangleCount() const { return faces_.size(); }
   StaticMesh build() const;
 
  private:
