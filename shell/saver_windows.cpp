@@ -29,10 +29,40 @@ void loadWindowIcon(platform::WindowRequest& request) {
   request.iconRgba = std::move(icon.rgba);
 }
 
+// The output the race is shown on: the primary one, wherever it sits on the
+// desktop (the first usable one when none is marked primary);
+// app.monitorCount when none is usable.
+std::uint32_t raceMonitorOf(const SaverApp& app) {
+  std::uint32_t raceMonitor = app.monitorCount;
+  for (std::uint32_t i = 0; i < app.monitorCount; ++i) {
+    const MonitorRecord& record = app.monitors[i];
+    if (record.monitor == 0) continue;
+    if (raceMonitor == app.monitorCount || (record.primary && !app.monitors[raceMonitor].primary)) raceMonitor = i;
+  }
+  return raceMonitor;
+}
+
+// One surface of the layer on the named output, or the primary one, holding
+// the GL context.
+platform::Window createLayerWindow(SaverApp& app, const SaverWindowPlan& plan) {
+  const std::uint32_t i = plan.outputName.empty() ? raceMonitorOf(app) : monitorNamed(app, plan.outputName);
+  if (i == app.monitorCount) return 0;
+  MonitorRecord& record = app.monitors[i];
+  platform::WindowRequest request;
+  request.kind = platform::WindowKind::Saver;
+  request.title = "Veltrano";
+  request.rect = record.rect;
+  request.layer = plan.layer;
+  record.window = platform::createWindow(request);
+  if (record.window == 0 || !platform::createGlContext(record.window)) return 0;
+  return record.window;
+}
+
 }  // namespace
 
 platform::Window createSaverWindows(SaverApp& app, const Settings& settings, const SaverWindowPlan& plan) {
   platform::Window main = 0;
+  if (plan.display == SaverDisplay::Layer) return createLayerWindow(app, plan);
   if (plan.display != SaverDisplay::FullScreen) {
     platform::WindowRequest request;
     request.kind = platform::WindowKind::Saver;
@@ -47,15 +77,9 @@ platform::Window createSaverWindows(SaverApp& app, const Settings& settings, con
     return main;
   }
 
-  // The race goes on the primary output, wherever it sits on the desktop
-  // (the first usable one when none is marked primary); every other usable
-  // output gets a black cover.
-  std::uint32_t raceMonitor = app.monitorCount;
-  for (std::uint32_t i = 0; i < app.monitorCount; ++i) {
-    const MonitorRecord& record = app.monitors[i];
-    if (record.monitor == 0) continue;
-    if (raceMonitor == app.monitorCount || (record.primary && !app.monitors[raceMonitor].primary)) raceMonitor = i;
-  }
+  // The race goes on the primary output; every other usable output gets a
+  // black cover.
+  const std::uint32_t raceMonitor = raceMonitorOf(app);
   if (raceMonitor == app.monitorCount) return 0;
 
   for (std::uint32_t i : monitorOrder(app, raceMonitor)) {

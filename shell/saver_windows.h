@@ -1,7 +1,10 @@
 // The saver's windows: in a full-screen run one borderless window per usable
 // monitor — the first holds the GL context and shows the race, the others
-// show black; in a windowed run one ordinary window; embedded, the host's.
+// show black; in a windowed run one ordinary window; embedded, the host's;
+// on a desktop layer one surface on the chosen output.
 #pragma once
+
+#include <string>
 
 #include "platform/platform.h"
 #include "shell/saver_app.h"
@@ -13,6 +16,7 @@ enum class SaverDisplay {
   FullScreen,  // cover every monitor, switch the video mode, hide the cursor
   Windowed,    // an ordinary desktop window (--window)
   Embedded,    // draw into a window the host made (xscreensaver)
+  Layer,       // a surface of the desktop's background or overlay (Wayland)
 };
 
 struct SaverWindowPlan {
@@ -20,6 +24,8 @@ struct SaverWindowPlan {
   int windowWidth = 800;   // Windowed
   int windowHeight = 600;
   std::uintptr_t hostWindow = 0;  // Embedded
+  platform::DesktopLayer layer = platform::DesktopLayer::Ordinary;  // Layer
+  std::string outputName;         // Layer: the output by name; "" = the primary one
 };
 
 // Makes the windows (storing each in its monitor record) and the GL context

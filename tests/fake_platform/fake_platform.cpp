@@ -51,6 +51,7 @@ void useHostWindowSystem() {
   state().log.push_back("useHostWindowSystem");
   state().hostWindowSystem = true;
 }
+void useDesktopLayers() { state().log.push_back("useDesktopLayers"); }
 DisplayControl displayControl() { return state().control; }
 
 bool displayReachable(std::string& problem) {

@@ -135,5 +135,54 @@ TEST_F(SaverWindows, WindowedAndEmbeddedRunsMakeOneWindow) {
   EXPECT_EQ(fake::state().destroyed.size(), 1u);
 }
 
+// A desktop layer's run makes one surface of that layer, holding the GL
+// context, on the output named (else the primary one), at the output's own
+// rectangle; the other outputs keep their own background.
+TEST_F(SaverWindows, ALayerRunMakesOneSurfaceOnTheOutputChosen) {
+  struct Case {
+    platform::DesktopLayer layer;
+    const char* output;
+    int left, width;
+  };
+  const Case cases[] = {
+      {platform::DesktopLayer::Background, "", 1920, 1280},
+      {platform::DesktopLayer::Background, "left", 0, 1920},
+      {platform::DesktopLayer::Overlay, "left", 0, 1920},
+      {platform::DesktopLayer::Overlay, "", 1920, 1280},
+  };
+  for (const Case& c : cases) {
+    fake::reset();
+    SaverApp app;
+    fake::state().devices = {fake::attachedDevice("left", 0, 0, 1920, 1080, false),
+                             fake::attachedDevice("primary", 1920, 0, 1280, 1024, true)};
+    enumerateMonitors(app);
+    SaverWindowPlan plan;
+    plan.display = SaverDisplay::Layer;
+    plan.layer = c.layer;
+    plan.outputName = c.output;
+    platform::Window main = createSaverWindows(app, settings_, plan);
+    ASSERT_NE(main, 0u) << c.output;
+    ASSERT_EQ(fake::state().windows.size(), 1u) << c.output;
+    const platform::WindowRequest& r = fake::state().windows[0];
+    EXPECT_EQ(r.layer, c.layer) << c.output;
+    EXPECT_EQ(r.kind, platform::WindowKind::Saver);
+    EXPECT_FALSE(r.fullScreen) << "the compositor sizes a layer surface, no mode is switched";
+    EXPECT_EQ(r.rect.left, c.left) << c.output;
+    EXPECT_EQ(r.rect.width(), c.width) << c.output;
+    EXPECT_TRUE(fake::state().glContext);
+    destroySaverWindows(app, main);
+    EXPECT_EQ(fake::state().destroyed.size(), 1u);
+  }
+  // An output that does not exist gets nothing.
+  fake::reset();
+  SaverWindowPlan plan;
+  plan.display = SaverDisplay::Layer;
+  plan.layer = platform::DesktopLayer::Background;
+  plan.outputName = "DP-9";
+  addMonitors({fake::attachedDevice("main", 0, 0, 1920, 1080, true)});
+  EXPECT_EQ(createSaverWindows(app_, settings_, plan), 0u);
+  EXPECT_TRUE(fake::state().windows.empty());
+}
+
 }  // namespace
 }  // namespace shell
