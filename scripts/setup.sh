@@ -15,7 +15,7 @@ packages=(
   libgtk-3-dev
   libgtest-dev libbenchmark-dev
   xvfb xauth x11-utils
-  sway swayidle grim wtype xwayland weston
+  sway swayidle grim wtype xwayland weston foot
   ccache
   unar
   # The Debian packages and what the desktop sees of them (the install
