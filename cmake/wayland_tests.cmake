@@ -7,7 +7,8 @@ set(VELTRANO_WAYLAND_CASES
   SaverCoversTheOutput RaceOnTheFirstOutputBlackOnTheOther NativeBesideXwayland
   SwayidleStartsTheSaverAndAKeyEndsIt TheSessionStillGoesIdleWhileItDraws)
 set(VELTRANO_WAYLAND_LAYER_CASES
-  BackgroundBehindAnOrdinaryWindow HiddenBackgroundDrawsNothing OverlayEndsOnAKey NoLayerShellIsOneLineAndStatusOne)
+  BackgroundBehindAnOrdinaryWindow SwayConfigStartsTheBackground BackgroundOnEveryOutputOrTheOneNamed
+  HiddenBackgroundDrawsNothing OverlayEndsOnAKey NoLayerShellIsOneLineAndStatusOne)
 foreach(tool foot weston)
   find_program(VELTRANO_${tool}_PROGRAM ${tool})
   if(NOT VELTRANO_${tool}_PROGRAM)

@@ -180,6 +180,9 @@ using Window = std::uintptr_t;
 enum class WindowKind {
   Saver,        // borderless, on top; receives input; may hold the GL context
   BlackCover,   // borderless, on top, shows only black
+  Mirror,       // on a desktop layer only: shows the picture of the window
+                // holding the GL context, scaled to fill it (cropped, not
+                // stretched); elsewhere no such window is made
 };
 
 struct WindowRequest {

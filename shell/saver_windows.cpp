@@ -42,27 +42,33 @@ std::uint32_t raceMonitorOf(const SaverApp& app) {
   return raceMonitor;
 }
 
-// One surface of the layer on the named output, or the primary one, holding
-// the GL context.
-platform::Window createLayerWindow(SaverApp& app, const SaverWindowPlan& plan) {
-  const std::uint32_t i = plan.outputName.empty() ? raceMonitorOf(app) : monitorNamed(app, plan.outputName);
-  if (i == app.monitorCount) return 0;
-  MonitorRecord& record = app.monitors[i];
-  platform::WindowRequest request;
-  request.kind = platform::WindowKind::Saver;
-  request.title = "Veltrano";
-  request.rect = record.rect;
-  request.layer = plan.layer;
-  record.window = platform::createWindow(request);
-  if (record.window == 0 || !platform::createGlContext(record.window)) return 0;
-  return record.window;
+// A surface of the layer on the named output, or on the primary one holding
+// the GL context and a mirror of it on every other usable output.
+platform::Window createLayerWindows(SaverApp& app, const SaverWindowPlan& plan) {
+  const bool everyOutput = plan.outputName.empty();
+  const std::uint32_t raceMonitor = everyOutput ? raceMonitorOf(app) : monitorNamed(app, plan.outputName);
+  if (raceMonitor == app.monitorCount) return 0;
+  std::vector<std::uint32_t> order{raceMonitor};
+  if (everyOutput) order = monitorOrder(app, raceMonitor);
+  for (std::uint32_t i : order) {
+    MonitorRecord& record = app.monitors[i];
+    platform::WindowRequest request;
+    request.kind = i == raceMonitor ? platform::WindowKind::Saver : platform::WindowKind::Mirror;
+    request.title = "Veltrano";
+    request.rect = record.rect;
+    request.layer = plan.layer;
+    record.window = platform::createWindow(request);
+    if (record.window == 0) return 0;
+    if (i == raceMonitor && !platform::createGlContext(record.window)) return 0;
+  }
+  return app.monitors[raceMonitor].window;
 }
 
 }  // namespace
 
 platform::Window createSaverWindows(SaverApp& app, const Settings& settings, const SaverWindowPlan& plan) {
   platform::Window main = 0;
-  if (plan.display == SaverDisplay::Layer) return createLayerWindow(app, plan);
+  if (plan.display == SaverDisplay::Layer) return createLayerWindows(app, plan);
   if (plan.display != SaverDisplay::FullScreen) {
     platform::WindowRequest request;
     request.kind = platform::WindowKind::Saver;

@@ -1,7 +1,8 @@
 // The saver's windows: in a full-screen run one borderless window per usable
 // monitor — the first holds the GL context and shows the race, the others
 // show black; in a windowed run one ordinary window; embedded, the host's;
-// on a desktop layer one surface on the chosen output.
+// on a desktop layer a surface on the output named, or the race on the
+// primary output and a mirror of it on every other.
 #pragma once
 
 #include <string>
@@ -25,7 +26,7 @@ struct SaverWindowPlan {
   int windowHeight = 600;
   std::uintptr_t hostWindow = 0;  // Embedded
   platform::DesktopLayer layer = platform::DesktopLayer::Ordinary;  // Layer
-  std::string outputName;         // Layer: the output by name; "" = the primary one
+  std::string outputName;         // Layer: the output by name; "" = every output
 };
 
 // Makes the windows (storing each in its monitor record) and the GL context

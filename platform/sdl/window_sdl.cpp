@@ -180,7 +180,7 @@ void setIcon(SDL_Window* window, const WindowRequest& request) {
 
 Window createWindow(const WindowRequest& request) {
   if (wayland::selected()) return wayland::createSurface(request);
-  if (!sdl::ensureVideo()) return 0;
+  if (request.kind == WindowKind::Mirror || !sdl::ensureVideo()) return 0;
   SDL_Window* window = nullptr;
   if (request.embedInto != 0) {
     if (!windowExists(request.embedInto)) return 0;

@@ -3,10 +3,15 @@
 // make), drawing into a wl_egl_window on the surface. The buffers have no
 // alpha channel, so the compositor shows the race opaque whatever alpha the
 // drawing leaves. Swaps never wait for the display (interval 0): the
-// compositor's frame callbacks pace the frames instead.
+// compositor's frame callbacks pace the frames instead. Before a swap the
+// picture is read back for the mirrors that wait for one.
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
+#include <GL/gl.h>
 #include <wayland-egl.h>
+
+#include <cstdint>
+#include <vector>
 
 #include "platform/wayland/layer_backend.h"
 #include "platform/wayland/wayland_state.h"
@@ -17,6 +22,7 @@ namespace {
 EGLDisplay g_display = EGL_NO_DISPLAY;
 EGLContext g_context = EGL_NO_CONTEXT;
 Surface* g_surface = nullptr;  // the surface holding the context
+std::vector<std::uint32_t> g_pixels;  // its picture, for the mirrors
 
 int attribute(EGLConfig config, EGLint name) {
   EGLint value = 0;
@@ -92,6 +98,13 @@ void deleteGlContext() {
 
 void swapBuffers() {
   if (!g_surface || !g_surface->eglSurface) return;
+  // The mirrors that wait for a picture get this one, read back before the
+  // swap (B, G, R, A bytes are the shared buffers' XRGB words).
+  if (mirrorsAwaitAPicture()) {
+    g_pixels.resize(static_cast<std::size_t>(g_surface->width) * g_surface->height);
+    glReadPixels(0, 0, g_surface->width, g_surface->height, GL_BGRA, GL_UNSIGNED_BYTE, g_pixels.data());
+    showMirrors(g_pixels.data(), g_surface->width, g_surface->height);
+  }
   requestFrame(*g_surface);
   eglSwapBuffers(g_display, g_surface->eglSurface);
   waitForFrame(*g_surface);

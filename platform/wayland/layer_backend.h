@@ -1,6 +1,6 @@
 // The Wayland back end for windows on the desktop's layers (wlr layer
-// shell): its own connection to the compositor, layer surfaces, input and an
-// EGL desktop-GL context. The Linux platform (platform/sdl/) hands every
+// shell): its own connection to the compositor, layer surfaces (the race's,
+// and mirrors of it on other outputs), input and an EGL desktop-GL context. The Linux platform (platform/sdl/) hands every
 // display, window, input and GL call to it once useDesktopLayers was called,
 // and keeps SDL for everything else. No Wayland type shows here.
 #pragma once

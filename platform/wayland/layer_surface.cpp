@@ -56,6 +56,7 @@ Window createSurface(const WindowRequest& request) {
   auto s = std::make_unique<Surface>();
   s->handle = c.nextHandle++;
   s->layer = request.layer;
+  s->mirror = request.kind == WindowKind::Mirror;
   s->surface = wl_compositor_create_surface(c.compositor);
   const bool overlay = request.layer == DesktopLayer::Overlay;
   s->layerSurface = zwlr_layer_shell_v1_get_layer_surface(
@@ -94,6 +95,7 @@ void destroySurface(Window window) {
     Surface& s = **it;
     if (s.handle != window) continue;
     if (s.frameCallback) wl_callback_destroy(s.frameCallback);
+    freeMirror(s);
     if (s.eglWindow) wl_egl_window_destroy(s.eglWindow);
     zwlr_layer_surface_v1_destroy(s.layerSurface);
     wl_surface_destroy(s.surface);
@@ -121,7 +123,8 @@ void requestFrame(Surface& surface) {
 
 void waitForFrame(const Surface& surface) {
   const Connection& c = connection();
-  while (!surface.frameDue && !surface.closed && c.messages.empty() && !terminationRequested()) {
+  while (!surface.frameDue && !mirrorsAwaitAPicture() && !surface.closed && c.messages.empty() &&
+         !terminationRequested()) {
     if (!dispatchEvents(kWaitSliceMs)) return;
   }
 }

@@ -10,6 +10,7 @@
 #include "platform/wayland/layer_backend.h"
 #include "platform/wayland/wayland_state.h"
 #include "platform/wayland/layer_shell_protocol.h"
+#include "xdg-output-unstable-v1-client-protocol.h"
 
 namespace platform::wayland {
 namespace {
@@ -53,13 +54,58 @@ void outputDescription(void*, wl_output* output, const char* description) {
 const wl_output_listener kOutputListener = {outputGeometry, outputMode,  outputDone,
                                             outputScale,    outputName,  outputDescription};
 
+// wl_output's own position is 0, 0 on many compositors (wlroots'); xdg-output
+// tells where each output sits on the desktop.
+Output* placedOutput(zxdg_output_v1* placement) {
+  for (Output& o : connection().outputs) {
+    if (o.placement == placement) return &o;
+  }
+  return nullptr;
+}
+
+void logicalPosition(void*, zxdg_output_v1* placement, int32_t x, int32_t y) {
+  if (Output* o = placedOutput(placement)) {
+    o->x = x;
+    o->y = y;
+  }
+}
+
+void logicalSize(void*, zxdg_output_v1*, int32_t, int32_t) {}
+void placementDone(void*, zxdg_output_v1*) {}
+
+void placementName(void*, zxdg_output_v1* placement, const char* name) {
+  Output* o = placedOutput(placement);
+  if (o && o->name.empty() && name) o->name = name;
+}
+
+void placementDescription(void*, zxdg_output_v1*, const char*) {}
+
+const zxdg_output_v1_listener kPlacementListener = {logicalPosition, logicalSize, placementDone, placementName,
+                                                    placementDescription};
+
+// Geometry comes before the placement: the placement's position wins.
+void placeOutputs() {
+  Connection& c = connection();
+  if (!c.outputPlacement) return;
+  for (Output& o : c.outputs) {
+    if (o.placement) continue;
+    o.placement = zxdg_output_manager_v1_get_xdg_output(c.outputPlacement, o.output);
+    zxdg_output_v1_add_listener(o.placement, &kPlacementListener, nullptr);
+  }
+}
+
 void global(void*, wl_registry* registry, uint32_t name, const char* interface, uint32_t version) {
   Connection& c = connection();
   if (std::strcmp(interface, wl_compositor_interface.name) == 0) {
     c.compositor = static_cast<wl_compositor*>(wl_registry_bind(registry, name, &wl_compositor_interface, version < 4 ? version : 4));
+  } else if (std::strcmp(interface, wl_shm_interface.name) == 0) {
+    c.shm = static_cast<wl_shm*>(wl_registry_bind(registry, name, &wl_shm_interface, 1));
   } else if (std::strcmp(interface, zwlr_layer_shell_v1_interface.name) == 0) {
     c.layerShell = static_cast<zwlr_layer_shell_v1*>(
         wl_registry_bind(registry, name, &zwlr_layer_shell_v1_interface, version < 3 ? version : 3));
+  } else if (std::strcmp(interface, zxdg_output_manager_v1_interface.name) == 0) {
+    c.outputPlacement = static_cast<zxdg_output_manager_v1*>(
+        wl_registry_bind(registry, name, &zxdg_output_manager_v1_interface, version < 3 ? version : 3));
   } else if (std::strcmp(interface, wl_seat_interface.name) == 0 && !c.seat) {
     c.seat = static_cast<wl_seat*>(wl_registry_bind(registry, name, &wl_seat_interface, 1));
     wl_seat_add_listener(c.seat, &kSeatListener, nullptr);
@@ -77,6 +123,7 @@ void globalRemove(void*, wl_registry*, uint32_t name) {
   std::vector<Output>& outputs = connection().outputs;
   for (auto it = outputs.begin(); it != outputs.end(); ++it) {
     if (it->global == name) {
+      if (it->placement) zxdg_output_v1_destroy(it->placement);
       outputs.erase(it);
       return;
     }
@@ -109,10 +156,13 @@ bool connect(std::string& problem) {
     } else {
       c.registry = wl_display_get_registry(c.display);
       wl_registry_add_listener(c.registry, &kRegistryListener, nullptr);
-      // The globals, then the outputs' and the seat's first events.
+      // The globals, then the outputs' and the seat's first events, then
+      // the outputs' places.
       wl_display_roundtrip(c.display);
       wl_display_roundtrip(c.display);
-      if (!c.layerShell || !c.compositor) {
+      placeOutputs();
+      wl_display_roundtrip(c.display);
+      if (!c.layerShell || !c.compositor || !c.shm) {
         why = std::string("the Wayland compositor (") + name +
               ") offers no layer shell (zwlr_layer_shell_v1), which a desktop background or overlay needs; "
               "sway, Hyprland, labwc, river and KDE Plasma offer it";

@@ -53,7 +53,9 @@ prepare_session() {
 }
 
 # start_session BUILD OUTPUTS [xwayland]: sway with OUTPUTS headless outputs
-# (1024x768, then 800x600 to its right), optionally with Xwayland.
+# (1024x768, then 800x600 to its right), optionally with Xwayland. The lines
+# of $session_config, if any, end its config ("@PREFIX@" standing for the
+# staging copy's folder).
 start_session() {
   local outputs=$2 xwayland=${3:-}
   prepare_session "$1"
@@ -63,6 +65,7 @@ start_session() {
     [ -n "$xwayland" ] && echo "xwayland enable" || echo "xwayland disable"
     # The session's X display, for the tests that run beside Xwayland.
     [ -n "$xwayland" ] && echo "exec sh -c 'echo \$DISPLAY > $session/out/display'"
+    [ -n "${session_config:-}" ] && echo "${session_config//@PREFIX@/$session/prefix}"
   } > "$session/sway.conf"
   chmod 644 "$session/sway.conf"
   SWAYSOCK=""

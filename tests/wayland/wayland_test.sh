@@ -156,6 +156,44 @@ BackgroundBehindAnOrdinaryWindow() {
   [ "$around" != scene ] || fail "the race still shows after the background ended"
 }
 
+# The recipe of the README: the sway config starts the background. It
+# shows, and SIGTERM takes it away.
+SwayConfigStartsTheBackground() {
+  session_config="exec @PREFIX@/bin/veltrano --layer=background --sound=off --music=off" start_session "$build" 1
+  [ "$(wait_for_picture started scene)" = scene ] || fail "the background sway started shows no race"
+  local pid
+  pid=$(pgrep -f "^$session/prefix/bin/veltrano --layer=background") || fail "sway started no background"
+  kill -TERM "$pid"
+  local i
+  for i in $(seq 200); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+  kill -0 "$pid" 2>/dev/null && fail "the background was still running 20 s after SIGTERM"
+  [ "$(picture_kind "$(screenshot ended)")" != scene ] || fail "the race still shows after the background ended"
+}
+
+# With two outputs the background covers both, the race drawn on the first
+# and shown on the second too; --output puts it on the one named alone.
+BackgroundOnEveryOutputOrTheOneNamed() {
+  start_session "$build" 2
+  exec_it=1 saver --layer=background &
+  local pid=$! first second
+  first=$(wait_for_picture first scene HEADLESS-1)
+  second=$(wait_for_picture second scene HEADLESS-2)
+  [ -n "${VELTRANO_WAYLAND_SHOTS:-}" ] && cp "$session/out/second.ppm" "$VELTRANO_WAYLAND_SHOTS/background-second.ppm"
+  [ "$first" = scene ] || fail "the first output shows a $first picture, not the race"
+  [ "$second" = scene ] || fail "the second output shows a $second picture, not the race"
+  kill -TERM "$pid"
+  wait_for_exit "$pid" 20 || fail "SIGTERM ended the background with status $?"
+
+  exec_it=1 saver --layer=background --output HEADLESS-2 &
+  pid=$!
+  second=$(wait_for_picture named scene HEADLESS-2)
+  first=$(picture_kind "$(screenshot unnamed HEADLESS-1)")
+  [ "$second" = scene ] || fail "the output named shows a $second picture, not the race"
+  [ "$first" != scene ] || fail "the output not named shows the race too"
+  kill -TERM "$pid"
+  wait_for_exit "$pid" 20 || fail "SIGTERM ended the background with status $?"
+}
+
 # Covered by a full-screen window, the background gets no frame callbacks
 # and draws nothing (its trace, a line per frame, stops growing); SIGTERM
 # still ends it at once, with status 0.
