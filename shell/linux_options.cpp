@@ -206,7 +206,7 @@ std::string usageText() {
          "  --layer=overlay on Wayland: the race above every window and panel, ended by\n"
          "                  input as /s is; both need a compositor with the wlr layer\n"
          "                  shell (sway, Hyprland, labwc, river, KDE Plasma)\n"
-         "  --output NAME   with --layer: the output to draw on (default: the first)\n"
+         "  --output NAME   with --layer: draw on that output alone (default: every one)\n"
          "  --data DIR      the folder holding data.rar, for this run\n"
          "  --seed N        seed the random generator with N (reproducible races)\n"
          "  --fixed-dt S    advance every frame by S seconds (0 to 0.25) instead of the\n"

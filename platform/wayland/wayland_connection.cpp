@@ -149,8 +149,13 @@ bool connect(std::string& problem) {
     state = -1;
     Connection& c = connection();
     const char* name = std::getenv("WAYLAND_DISPLAY");
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
     if (!name || !*name) {
       why = "desktop layers need a Wayland session: WAYLAND_DISPLAY is not set";
+    } else if (name[0] != '/' && (!runtime || !*runtime)) {
+      // The display's socket lives there (libwayland would say so itself,
+      // on a line of its own).
+      why = std::string("cannot connect to the Wayland display ") + name + ": XDG_RUNTIME_DIR is not set";
     } else if (!(c.display = wl_display_connect(nullptr))) {
       why = std::string("cannot connect to the Wayland display ") + name;
     } else {
@@ -239,10 +244,12 @@ void queueMessage(MessageType type, Window window, int x, int y) {
 
 bool pollMessage(Message& message) {
   Connection& c = connection();
-  // A compositor gone, or every surface taken away: the run is asked to close, once.
+  // The compositor gone, or the race's surface taken away (its output
+  // unplugged): the run is asked to close, once. A mirror taken away is
+  // only no longer shown.
   static bool lossDelivered = false;
   bool lost = !dispatchEvents(0);
-  for (auto& s : c.surfaces) lost = lost || s->closed;
+  for (auto& s : c.surfaces) lost = lost || (s->closed && !s->mirror);
   if (lost && !lossDelivered) {
     lossDelivered = true;
     queueMessage(MessageType::Close, 0);
