@@ -5,26 +5,16 @@
 # (VELTRANO_CACHE, /var/cache/veltrano by default), where the build finds it:
 #   $VELTRANO_CACHE/wayland/wlr-layer-shell-unstable-v1.xml
 # apt-get source needs a deb-src entry; as root the script adds one, as the
-# Windows build does. Exits 0 when the file is there, 1 when it cannot be had.
+# Windows build does (scripts/debian_source_index.sh). Exits 0 when the file
+# is there, 1 when it cannot be had.
 set -euo pipefail
 
 cache=${VELTRANO_CACHE:-/var/cache/veltrano}/wayland
 target=$cache/wlr-layer-shell-unstable-v1.xml
 [ -s "$target" ] && exit 0
 
-source_list=/etc/apt/sources.list.d/veltrano-deb-src.sources
-if ! apt-get source --print-uris wlroots >/dev/null 2>&1; then
-  if [ "$(id -u)" -ne 0 ]; then echo "layer-shell: run as root to add a deb-src entry" >&2; exit 1; fi
-  echo "layer-shell: adding the Debian source index ($source_list)"
-  cat > "$source_list" <<'EOF'
-Types: deb-src
-URIs: http://deb.debian.org/debian
-Suites: bookworm bookworm-updates
-Components: main
-Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
-EOF
-  apt-get -o DPkg::Lock::Timeout=900 update -qq
-fi
+source "$(dirname "$0")/debian_source_index.sh"
+ensure_debian_source_index layer-shell wlroots
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
