@@ -195,8 +195,8 @@ BackgroundOnEveryOutputOrTheOneNamed() {
 }
 
 # Covered by a full-screen window, the background gets no frame callbacks
-# and draws nothing (its trace, a line per frame, stops growing); SIGTERM
-# still ends it at once, with status 0.
+# and draws nothing (its trace, a line per frame, stops growing), and draws
+# again once uncovered; SIGTERM ends it at once while covered, with status 0.
 HiddenBackgroundDrawsNothing() {
   start_session "$build" 1
   exec_it=1 saver --layer=background --trace "$session/out/trace.jsonl" &
@@ -215,6 +215,12 @@ HiddenBackgroundDrawsNothing() {
   sleep 3
   after=$(size_of "$session/out/trace.jsonl")
   [ "$after" -eq "$before" ] || fail "the hidden background went on drawing ($before, then $after bytes)"
+  as_user swaymsg '[app_id="foot"] fullscreen disable' > /dev/null
+  sleep 3
+  after=$(size_of "$session/out/trace.jsonl")
+  [ "$after" -gt "$before" ] || fail "the background did not draw again once uncovered ($before, then $after bytes)"
+  as_user swaymsg '[app_id="foot"] fullscreen enable' > /dev/null
+  sleep 1
   kill -TERM "$pid"
   wait_for_exit "$pid" 5
   local status=$?
