@@ -84,7 +84,8 @@ void swapBuffers() {
 // compositor's frame callbacks instead.
 bool setSwapInterval(int interval) {
   if (wayland::selected()) return true;
-  return g_context && SDL_GL_SetSwapInterval(interval) == 0; }
+  return g_context && SDL_GL_SetSwapInterval(interval) == 0;
+}
 
 void* glProcAddress(const char* name) {
   return wayland::selected() ? wayland::glProcAddress(name) : SDL_GL_GetProcAddress(name);

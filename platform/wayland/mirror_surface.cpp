@@ -97,7 +97,13 @@ void showMirrors(const std::uint32_t* pixels, int width, int height) {
   for (auto& s : connection().surfaces) {
     if (!s->mirror || !s->frameDue || s->closed || s->width <= 0 || s->height <= 0) continue;
     ShmBuffer* b = freeBufferOf(*s);
-    if (!b) continue;
+    if (!b) {
+      // Both still held: the next picture waits for the compositor's next
+      // frame, so that no frame is drawn for nothing meanwhile.
+      requestFrame(*s);
+      wl_surface_commit(s->surface);
+      continue;
+    }
     scaleToCover(pixels, width, height, *b);
     wl_surface_attach(s->surface, b->buffer, 0, 0);
     if (wl_surface_get_version(s->surface) >= WL_SURFACE_DAMAGE_BUFFER_SINCE_VERSION) {
