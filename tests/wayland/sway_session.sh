@@ -167,10 +167,13 @@ while len(fields) < 4:
     fields.append(data[start:pos])
 pixels = data[pos + 1:]
 width, height = int(fields[1]), int(fields[2])
-x0, y0, w, h = (int(v) for v in sys.argv[2:6]) if len(sys.argv) > 2 else (0, 0, width, height)
-samples = [pixels[3 * (y * width + x):3 * (y * width + x) + 3]
-           for y in range(max(y0, 0), min(y0 + h, height)) for x in range(max(x0, 0), min(x0 + w, width))
-           if (y * width + x) % 7 == 0]
+if len(sys.argv) > 2:
+    x0, y0, w, h = (int(v) for v in sys.argv[2:6])
+    samples = [pixels[3 * (y * width + x):3 * (y * width + x) + 3]
+               for y in range(max(y0, 0), min(y0 + h, height)) for x in range(max(x0, 0), min(x0 + w, width))
+               if (y * width + x) % 7 == 0]
+else:
+    samples = [pixels[i:i + 3] for i in range(0, len(pixels) - 2, 3 * 7)]
 dark = sum(1 for p in samples if max(p) < 16)
 if dark == len(samples): print("black")
 elif dark * 4 < len(samples) and len(set(samples)) >= 256: print("scene")
