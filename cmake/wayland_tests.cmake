@@ -8,6 +8,7 @@ set(VELTRANO_WAYLAND_CASES
   SwayidleStartsTheSaverAndAKeyEndsIt TheSessionStillGoesIdleWhileItDraws)
 set(VELTRANO_WAYLAND_LAYER_CASES
   BackgroundBehindAnOrdinaryWindow SwayConfigStartsTheBackground BackgroundOnEveryOutputOrTheOneNamed
+  ScaledOutputIsDrawnAtItsResolution
   HiddenBackgroundDrawsNothing OverlayEndsOnAKey NoLayerShellIsOneLineAndStatusOne)
 foreach(tool foot weston)
   find_program(VELTRANO_${tool}_PROGRAM ${tool})

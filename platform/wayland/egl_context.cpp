@@ -70,7 +70,7 @@ bool createGlContext(Window window) {
   if (!s || g_context != EGL_NO_CONTEXT || !startEgl(config)) return false;
   g_context = eglCreateContext(g_display, config, EGL_NO_CONTEXT, nullptr);
   if (g_context == EGL_NO_CONTEXT) return false;
-  s->eglWindow = wl_egl_window_create(s->surface, s->width, s->height);
+  s->eglWindow = wl_egl_window_create(s->surface, s->pixelWidth(), s->pixelHeight());
   EGLSurface drawable = s->eglWindow ? eglCreateWindowSurface(g_display, config,
                                                               reinterpret_cast<EGLNativeWindowType>(s->eglWindow), nullptr)
                                      : EGL_NO_SURFACE;
@@ -101,9 +101,10 @@ void swapBuffers() {
   // The mirrors that wait for a picture get this one, read back before the
   // swap (B, G, R, A bytes are the shared buffers' XRGB words).
   if (mirrorsAwaitAPicture()) {
-    g_pixels.resize(static_cast<std::size_t>(g_surface->width) * g_surface->height);
-    glReadPixels(0, 0, g_surface->width, g_surface->height, GL_BGRA, GL_UNSIGNED_BYTE, g_pixels.data());
-    showMirrors(g_pixels.data(), g_surface->width, g_surface->height);
+    const int width = g_surface->pixelWidth(), height = g_surface->pixelHeight();
+    g_pixels.resize(static_cast<std::size_t>(width) * height);
+    glReadPixels(0, 0, width, height, GL_BGRA, GL_UNSIGNED_BYTE, g_pixels.data());
+    showMirrors(g_pixels.data(), width, height);
   }
   requestFrame(*g_surface);
   eglSwapBuffers(g_display, g_surface->eglSurface);

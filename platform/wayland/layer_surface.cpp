@@ -23,7 +23,7 @@ void configure(void* data, zwlr_layer_surface_v1* layerSurface, uint32_t serial,
   s->width = static_cast<int>(width);
   s->height = static_cast<int>(height);
   s->configured = true;
-  if (s->eglWindow) wl_egl_window_resize(s->eglWindow, s->width, s->height, 0, 0);
+  if (s->eglWindow) wl_egl_window_resize(s->eglWindow, s->pixelWidth(), s->pixelHeight(), 0, 0);
 }
 
 void closed(void* data, zwlr_layer_surface_v1*) { static_cast<Surface*>(data)->closed = true; }
@@ -41,9 +41,9 @@ const wl_callback_listener kFrameListener = {frameDone};
 
 // The output whose top left corner is the rectangle's, else none (the
 // compositor then chooses).
-wl_output* outputAt(const Rect& rect) {
+const Output* outputAt(const Rect& rect) {
   for (const Output& o : connection().outputs) {
-    if (o.x == rect.left && o.y == rect.top) return o.output;
+    if (o.x == rect.left && o.y == rect.top) return &o;
   }
   return nullptr;
 }
@@ -58,9 +58,13 @@ Window createSurface(const WindowRequest& request) {
   s->layer = request.layer;
   s->mirror = request.kind == WindowKind::Mirror;
   s->surface = wl_compositor_create_surface(c.compositor);
+  const Output* output = outputAt(request.rect);
+  // Drawn at the output's own resolution, not its scaled-down surface size.
+  s->scale = output ? output->scale : 1;
+  if (s->scale > 1) wl_surface_set_buffer_scale(s->surface, s->scale);
   const bool overlay = request.layer == DesktopLayer::Overlay;
   s->layerSurface = zwlr_layer_shell_v1_get_layer_surface(
-      c.layerShell, s->surface, outputAt(request.rect),
+      c.layerShell, s->surface, output ? output->output : nullptr,
       overlay ? ZWLR_LAYER_SHELL_V1_LAYER_OVERLAY : ZWLR_LAYER_SHELL_V1_LAYER_BACKGROUND, "veltrano");
   zwlr_layer_surface_v1_add_listener(s->layerSurface, &kLayerSurfaceListener, s.get());
   zwlr_layer_surface_v1_set_anchor(s->layerSurface,
@@ -109,8 +113,8 @@ void destroySurface(Window window) {
 void surfaceSize(Window window, int& width, int& height) {
   width = height = 0;
   if (const Surface* s = surfaceOf(window)) {
-    width = s->width;
-    height = s->height;
+    width = s->pixelWidth();
+    height = s->pixelHeight();
   }
 }
 

@@ -56,10 +56,12 @@ bool makeBuffer(ShmBuffer& b, int width, int height) {
 // A buffer of the mirror's present size that the compositor does not hold.
 ShmBuffer* freeBufferOf(Surface& s) {
   for (ShmBuffer& b : s.buffers) {
-    if (b.buffer && !b.busy && b.width == s.width && b.height == s.height) return &b;
+    if (b.buffer && !b.busy && b.width == s.pixelWidth() && b.height == s.pixelHeight()) return &b;
   }
   for (ShmBuffer& b : s.buffers) {
-    if (!b.busy || b.width != s.width || b.height != s.height) return makeBuffer(b, s.width, s.height) ? &b : nullptr;
+    if (!b.busy || b.width != s.pixelWidth() || b.height != s.pixelHeight()) {
+      return makeBuffer(b, s.pixelWidth(), s.pixelHeight()) ? &b : nullptr;
+    }
   }
   return nullptr;
 }
@@ -109,7 +111,7 @@ void showMirrors(const std::uint32_t* pixels, int width, int height) {
     if (wl_surface_get_version(s->surface) >= WL_SURFACE_DAMAGE_BUFFER_SINCE_VERSION) {
       wl_surface_damage_buffer(s->surface, 0, 0, b->width, b->height);
     } else {
-      wl_surface_damage(s->surface, 0, 0, b->width, b->height);
+      wl_surface_damage(s->surface, 0, 0, s->width, s->height);
     }
     b->busy = true;
     requestFrame(*s);

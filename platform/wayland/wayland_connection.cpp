@@ -41,7 +41,9 @@ void outputMode(void*, wl_output* output, uint32_t flags, int32_t width, int32_t
 }
 
 void outputDone(void*, wl_output*) {}
-void outputScale(void*, wl_output*, int32_t) {}
+void outputScale(void*, wl_output* output, int32_t factor) {
+  if (Output* o = outputOf(output)) o->scale = factor > 0 ? factor : 1;
+}
 
 void outputName(void*, wl_output* output, const char* name) {
   if (Output* o = outputOf(output)) o->name = name ? name : "";

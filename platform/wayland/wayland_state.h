@@ -30,6 +30,7 @@ struct Output {
   int x = 0, y = 0;          // position on the desktop
   int width = 0, height = 0; // current mode, pixels
   int refresh = 0;           // Hz
+  int scale = 1;             // buffer pixels per surface unit (HiDPI)
 };
 
 // A buffer in shared memory that a mirror's picture is written to.
@@ -50,9 +51,12 @@ struct Surface {
   zwlr_layer_surface_v1* layerSurface = nullptr;
   wl_egl_window* eglWindow = nullptr;
   void* eglSurface = nullptr;  // EGLSurface
-  int width = 0, height = 0;   // as the compositor configured it
+  int width = 0, height = 0;   // as the compositor configured it, in surface units
+  int scale = 1;               // its output's scale: buffer pixels per unit
   bool configured = false;
   bool closed = false;         // the compositor took it away (its output went)
+  int pixelWidth() const { return width * scale; }
+  int pixelHeight() const { return height * scale; }
   bool frameDue = true;        // the compositor asked for the next frame
   wl_callback* frameCallback = nullptr;  // the request for it, while pending
 };

@@ -194,6 +194,22 @@ BackgroundOnEveryOutputOrTheOneNamed() {
   wait_for_exit "$pid" 20 || fail "SIGTERM ended the background with status $?"
 }
 
+# On an output of scale 2 the race is drawn at the output's own resolution
+# (1024x768 pixels), not at its surface size (512x384), and fills it.
+ScaledOutputIsDrawnAtItsResolution() {
+  session_config="output HEADLESS-1 scale 2" start_session "$build" 1
+  exec_it=1 saver --layer=background --frames 40 --screenshot "$session/out/frame.png" &
+  local pid=$!
+  [ "$(wait_for_picture scaled scene)" = scene ] || fail "the scaled output shows no race"
+  wait_for_exit "$pid" 120
+  local status=$?
+  [ "$status" -eq 0 ] || fail "the background ended with status $status"
+  local size
+  size=$(/usr/bin/python3 -c 'import struct, sys; print("%dx%d" % struct.unpack(">II", open(sys.argv[1], "rb").read()[16:24]))' \
+    "$session/out/frame.png")
+  [ "$size" = 1024x768 ] || fail "the race was drawn at $size"
+}
+
 # Covered by a full-screen window, the background gets no frame callbacks
 # and draws nothing (its trace, a line per frame, stops growing), and draws
 # again once uncovered; SIGTERM ends it at once while covered, with status 0.
