@@ -11,6 +11,9 @@ build=$(cd "$1" && pwd)
 case_name=$2
 source "$here/sway_session.sh"
 trap end_session EXIT
+# A test ended from outside (ctest's timeout) still ends its session.
+trap 'exit 143' TERM
+trap 'exit 130' INT
 
 saver() { as_user "$session/prefix/bin/veltrano" "$@"; }
 
