@@ -96,20 +96,21 @@ bool openWebAddress(const std::string& address) {
 
 namespace platform {
 
-// Windows always has its desktop, host windows live on it, and a program may
-// switch its video mode and set its gamma ramp.
 namespace {
 bool g_desktopLayers = false;  // useDesktopLayers was called
 }  // namespace
 
 // Windows has no desktop layers: a run that asks for them cannot start.
+void useDesktopLayers() { g_desktopLayers = true; }
+
+// Windows always has its desktop, host windows live on it, and a program may
+// switch its video mode and set its gamma ramp.
 bool displayReachable(std::string& problem) {
   if (!g_desktopLayers) return true;
   problem = "desktop layers need a Wayland compositor with a layer shell";
   return false;
 }
 void useHostWindowSystem() {}
-void useDesktopLayers() { g_desktopLayers = true; }
 DisplayControl displayControl() { return {true, true}; }
 
 // One sound output per session: a named mutex held for the process's life.

@@ -52,6 +52,22 @@ prepare_session() {
   return 0
 }
 
+# start_weston_session BUILD: weston's headless back end instead, a
+# compositor without the layer shell.
+start_weston_session() {
+  prepare_session "$1"
+  SWAYSOCK=""
+  as_user_bg weston --backend=headless-backend.so --socket=wayland-1 --idle-time=0 > "$session/weston.log" 2>&1
+  session_pids+=($!)
+  local i
+  for i in $(seq 100); do
+    [ -S "$session/run/wayland-1" ] && return 0
+    sleep 0.1
+  done
+  cat "$session/weston.log" >&2
+  fail "weston did not start"
+}
+
 # start_session BUILD OUTPUTS [xwayland]: sway with OUTPUTS headless outputs
 # (1024x768, then 800x600 to its right), optionally with Xwayland. The lines
 # of $session_config, if any, end its config ("@PREFIX@" standing for the
@@ -83,22 +99,6 @@ start_session() {
   as_user_bg wtype -s 600000
   session_pids+=($!)
   sleep 0.5
-}
-
-# start_weston_session BUILD: weston's headless back end instead, a
-# compositor without the layer shell.
-start_weston_session() {
-  prepare_session "$1"
-  SWAYSOCK=""
-  as_user_bg weston --backend=headless-backend.so --socket=wayland-1 --idle-time=0 > "$session/weston.log" 2>&1
-  session_pids+=($!)
-  local i
-  for i in $(seq 100); do
-    [ -S "$session/run/wayland-1" ] && return 0
-    sleep 0.1
-  done
-  cat "$session/weston.log" >&2
-  fail "weston did not start"
 }
 
 # Ends what the session started, newest first (an idle daemon before the
