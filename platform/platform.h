@@ -134,6 +134,22 @@ struct DisplayDevice {
 // those live in, even where another one is the session's own (Wayland).
 void useHostWindowSystem();
 
+// The layers of the desktop a window may live in instead of among the
+// ordinary windows, where the compositor has them (Wayland compositors with
+// the wlr layer shell: sway, Hyprland, labwc, river, KDE Plasma).
+enum class DesktopLayer {
+  Ordinary,    // an ordinary window, on no layer
+  Background,  // the desktop's background: under every window, takes no input
+  Overlay,     // above every window and panel, takes the keyboard
+};
+
+// Called before the first display call: the run's windows are surfaces of
+// the desktop's layers (WindowRequest::layer). The back end then talks to
+// the session's Wayland compositor itself; displayReachable fails, saying
+// why, where there is none or it offers no layers. Displays are its outputs,
+// named as the compositor names them (DisplayDevice::adapterName).
+void useDesktopLayers();
+
 // What the window system lets a program do to the whole display. Wayland
 // lets no client switch the video mode, set the gamma ramp or move the
 // pointer: a run there keeps the desktop's mode and brightness, and measures
@@ -166,6 +182,9 @@ using Window = std::uintptr_t;
 enum class WindowKind {
   Saver,        // borderless, on top; receives input; may hold the GL context
   BlackCover,   // borderless, on top, shows only black
+  Mirror,       // on a desktop layer only: shows the picture of the window
+                // holding the GL context, scaled to fill it (cropped, not
+                // stretched); elsewhere no such window is made
 };
 
 struct WindowRequest {
@@ -177,6 +196,9 @@ struct WindowRequest {
   bool resizable = false;    // an ordinary desktop window (--window)
   Window embedInto = 0;      // draw into this foreign window instead (xscreensaver)
   bool grabInput = false;    // take the keyboard and the pointer while shown
+  // A surface of this desktop layer (after useDesktopLayers), covering the
+  // output whose top left corner is rect's; it takes the output's size.
+  DesktopLayer layer = DesktopLayer::Ordinary;
   // The window's icon, RGBA rows top first; empty for none (back ends with
   // an icon of their own ignore it).
   int iconWidth = 0, iconHeight = 0;
@@ -247,7 +269,10 @@ bool createGlContext(Window window);
 // Releases and deletes the context made by createGlContext, if any.
 void deleteGlContext();
 
-// Presents the back buffer of the window holding the context.
+// Presents the back buffer of the window holding the context. On a desktop
+// layer's surface it then waits until the compositor asks for the next
+// frame, which it does not while the surface cannot be seen; a termination
+// request ends the wait within a fraction of a second.
 void swapBuffers();
 
 // Asks for a swap interval: 1 waits for vertical blank, 0 does not.

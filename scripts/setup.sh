@@ -9,12 +9,13 @@ packages=(
   build-essential cmake pkg-config git dpkg-dev binutils
   libsdl2-dev libx11-dev libxi-dev libxrandr-dev libxtst-dev libgl1-mesa-dev libglu1-mesa-dev libgl1-mesa-dri
   libegl1 libegl-mesa0
+  libwayland-dev libegl-dev wayland-protocols
   libjpeg62-turbo-dev libpng-dev zlib1g-dev
   libopenal-dev libopenal1 libvorbis-dev
   libgtk-3-dev
   libgtest-dev libbenchmark-dev
   xvfb xauth x11-utils
-  sway swayidle grim wtype xwayland
+  sway swayidle grim wtype xwayland weston foot
   ccache
   unar
   # The Debian packages and what the desktop sees of them (the install
@@ -56,6 +57,10 @@ if [ -f tests/reference/package.json ] && [ ! -d tests/reference/node_modules ];
     cp -a "$cached" tests/reference/node_modules
   fi
 fi
+
+# The layer-shell protocol's description, from Debian's wlroots sources. A
+# build without it refuses --layer, saying so.
+bash scripts/layer_shell_protocol.sh || echo "setup: building without desktop layers (--layer)" >&2
 
 # Any arguments go to cmake's configure step (scripts/test.sh turns warnings
 # into errors this way).

@@ -50,20 +50,8 @@ fi
 # Debian's source packages, in link order: libvorbis needs libogg's headers and library.
 dep_order=(libjpeg-turbo libogg libvorbis libpng1.6)
 
-source_list=/etc/apt/sources.list.d/veltrano-deb-src.sources
-ensure_source_index() {
-  if apt-get source --print-uris libogg >/dev/null 2>&1; then return; fi
-  if [ "$(id -u)" -ne 0 ]; then echo "windows: run as root to add a deb-src entry" >&2; exit 1; fi
-  echo "windows: adding the Debian source index ($source_list)"
-  cat > "$source_list" <<'EOF'
-Types: deb-src
-URIs: http://deb.debian.org/debian
-Suites: bookworm bookworm-updates
-Components: main
-Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
-EOF
-  apt-get -o DPkg::Lock::Timeout=900 update -qq
-}
+source "$root/scripts/debian_source_index.sh"
+ensure_source_index() { ensure_debian_source_index windows libogg; }
 
 cross_cmake() {  # source folder, build folder, extra options…
   local src=$1 out=$2; shift 2

@@ -64,6 +64,8 @@ int runEntry(const std::vector<std::string>& argv, const Jobs& jobs) {
   // Host windows (xscreensaver's, the preview's parent) are X11 windows,
   // wherever the session itself runs.
   if (options.root || options.windowId != 0 || app.runMode == RunMode::Preview) platform::useHostWindowSystem();
+  // The desktop's layers are the compositor's own: the run talks to it directly.
+  if (options.layer != platform::DesktopLayer::Ordinary) platform::useDesktopLayers();
 
   // Every mode needs the window system; without it there is nothing to show.
   std::string problem;
@@ -86,6 +88,9 @@ int runEntry(const std::vector<std::string>& argv, const Jobs& jobs) {
     return fail(problem);
   }
   enumerateMonitors(app);
+  if (!options.outputName.empty() && monitorNamed(app, options.outputName) == app.monitorCount) {
+    return fail("--output " + options.outputName + ": there is no such output (there are: " + monitorNames(app) + ")");
+  }
 
   Settings& s = settings();
   platform::DisplayMode desktop;

@@ -21,8 +21,9 @@ struct Jobs {
 
 // Runs the whole start-up with argv (argv[0] the program path) and returns
 // the exit status: 0; 2 for a malformed option; 1, after one line on stderr,
-// when there is no display, the -window-id window does not exist, the
-// settings file cannot be used or the saver's data folder cannot be entered;
+// when there is no display (for --layer: no compositor with desktop layers),
+// the -window-id window or the --output output does not exist, the settings
+// file cannot be used or the saver's data folder cannot be entered;
 // otherwise what the job returns. Files named by --screenshot, --bench and
 // --trace reach the job as absolute paths, resolved in the start folder.
 int runEntry(const std::vector<std::string>& argv, const Jobs& jobs);

@@ -125,6 +125,13 @@ LinuxOptions parseLinuxOptions(const std::vector<std::string>& argv) {
       if (hasInlineValue && !parseSize(value, o.windowWidth, o.windowHeight)) {
         o.error = "--window takes WIDTHxHEIGHT, such as 640x480";
       }
+    } else if (arg == "--layer") {
+      if (!takeValue(v) || (v != "background" && v != "overlay")) o.error = "--layer takes background or overlay";
+      o.layer = v == "background" ? platform::DesktopLayer::Background
+                : v == "overlay"  ? platform::DesktopLayer::Overlay
+                                  : platform::DesktopLayer::Ordinary;
+    } else if (arg == "--output") {
+      if (!takeValue(o.outputName) || o.outputName.empty()) o.error = "--output needs the name of an output";
     } else if (arg == "--data") {
       if (!takeValue(o.dataFolder) || o.dataFolder.empty()) o.error = "--data needs a folder";
     } else if (arg == "--seed") {
@@ -172,6 +179,10 @@ LinuxOptions parseLinuxOptions(const std::vector<std::string>& argv) {
   }
   if (o.error.empty() && o.reel > 0 && (o.screenshotPath.empty() || o.frames == 0))
     o.error = "--reel needs --screenshot and --frames";
+  const bool layered = o.layer != platform::DesktopLayer::Ordinary;
+  if (o.error.empty() && layered && (o.root || o.windowId != 0 || o.window))
+    o.error = "--layer does not go with -root, -window-id or --window";
+  if (o.error.empty() && !o.outputName.empty() && !layered) o.error = "--output goes with --layer";
   return o;
 }
 
@@ -190,6 +201,12 @@ std::string usageText() {
          "  -fps            show the frame rate for this run\n"
          "  --window[=WxH]  run the saver in an ordinary window (default 800x600);\n"
          "                  also -window, and --window WxH\n"
+         "  --layer=background  on Wayland: the race as the desktop's moving background,\n"
+         "                  under every window, taking no input, until ended (SIGTERM)\n"
+         "  --layer=overlay on Wayland: the race above every window and panel, ended by\n"
+         "                  input as /s is; both need a compositor with the wlr layer\n"
+         "                  shell (sway, Hyprland, labwc, river, KDE Plasma)\n"
+         "  --output NAME   with --layer: draw on that output alone (default: every one)\n"
          "  --data DIR      the folder holding data.rar, for this run\n"
          "  --seed N        seed the random generator with N (reproducible races)\n"
          "  --fixed-dt S    advance every frame by S seconds (0 to 0.25) instead of the\n"

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/platform.h"
+
 namespace shell {
 
 struct LinuxOptions {
@@ -14,6 +16,8 @@ struct LinuxOptions {
   std::uint64_t windowId = 0;      // -window-id ID: draw into window ID
   bool showFps = false;            // -fps
   bool window = false;             // --window[=WxH]
+  platform::DesktopLayer layer = platform::DesktopLayer::Ordinary;  // --layer=background|overlay
+  std::string outputName;          // --output NAME: the output a layer run draws on
   int windowWidth = 800;
   int windowHeight = 600;
   std::string dataFolder;          // --data DIR
@@ -42,8 +46,8 @@ struct LinuxOptions {
   // Set when an option is malformed; the program then prints it and ends.
   std::string error;
 
-  // Any of -root, -window-id or --window selects the saver run.
-  bool selectsSaver() const { return root || windowId != 0 || window; }
+  // Any of -root, -window-id, --window or --layer selects the saver run.
+  bool selectsSaver() const { return root || windowId != 0 || window || layer != platform::DesktopLayer::Ordinary; }
   // Started by xscreensaver (or its settings' preview) into its window: the
   // command line, which the daemon builds from the hack's settings form, is
   // then the only source of settings.

@@ -19,6 +19,23 @@ SaverApp::SaverApp() {
 
 SaverApp::~SaverApp() = default;
 
+std::uint32_t monitorNamed(const SaverApp& app, const std::string& name) {
+  for (std::uint32_t i = 0; i < app.monitorCount; ++i) {
+    if (app.monitors[i].monitor != 0 && name == app.monitors[i].adapterName) return i;
+  }
+  return app.monitorCount;
+}
+
+std::string monitorNames(const SaverApp& app) {
+  std::string names;
+  for (std::uint32_t i = 0; i < app.monitorCount; ++i) {
+    if (app.monitors[i].monitor == 0) continue;
+    if (!names.empty()) names += ", ";
+    names += app.monitors[i].adapterName;
+  }
+  return names;
+}
+
 void enumerateMonitors(SaverApp& app) {
   app.monitorCount = 0;
   for (const platform::DisplayDevice& device : platform::displayDevices()) {

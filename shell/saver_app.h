@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "platform/platform.h"
 #include "shell/command_line.h"
@@ -39,5 +40,12 @@ class SaverApp {
 // mirroring devices take no slot, an unattached device keeps a slot with no
 // monitor, nine records at most.
 void enumerateMonitors(SaverApp& app);
+
+// The usable monitor whose adapter has the name (an output's name on
+// Wayland: "HEADLESS-1", "DP-1"); monitorCount when there is none.
+std::uint32_t monitorNamed(const SaverApp& app, const std::string& name);
+
+// The usable monitors' adapter names, comma-separated, for a message.
+std::string monitorNames(const SaverApp& app);
 
 }  // namespace shell

@@ -40,6 +40,10 @@ SaverWindowPlan planFor(const LinuxOptions& options) {
       if (plan.hostWindow != 0 && *end != '\0') plan.hostWindow = 0;
     }
     if (plan.hostWindow == 0) plan.hostWindow = platform::desktopRootWindow();
+  } else if (options.layer != platform::DesktopLayer::Ordinary) {
+    plan.display = SaverDisplay::Layer;
+    plan.layer = options.layer;
+    plan.outputName = options.outputName;
   } else if (options.window) {
     plan.display = SaverDisplay::Windowed;
     plan.windowWidth = options.windowWidth;
@@ -115,6 +119,12 @@ struct SaverRun {
   bool embedded() const { return plan.display == SaverDisplay::Embedded; }
   platform::Window mainWindow() const { return windows.main; }
   void centreCursor() const { platform::warpCursor(windows.main, client.width / 2, client.height / 2); }
+  bool overlay() const { return plan.layer == platform::DesktopLayer::Overlay; }
+  // Covers the screen, so the cursor hides and input ends it (an overlay as /s).
+  bool coversScreen() const { return fullScreen() || overlay(); }
+  // The host (or, for a desktop background, a termination request) alone
+  // ends the run: it takes no input.
+  bool endsOnInput() const { return !embedded() && plan.layer != platform::DesktopLayer::Background; }
 
   SaverApp& app;
   const LinuxOptions& options;
@@ -147,7 +157,7 @@ bool checkRequest(SaverRun& run, std::string& problem) {
 void prepareDisplay(SaverRun& run) {
   maths::seedRandom(run.options.hasSeed ? run.options.seed
                                         : static_cast<std::uint32_t>(platform::performanceCounter()));
-  if (run.fullScreen()) run.display.hideCursor();
+  if (run.coversScreen()) run.display.hideCursor();
 }
 
 // The windows and the GL context, the scene-wide state, the swap interval
@@ -160,6 +170,8 @@ bool makeWindowsAndContext(SaverRun& run, std::string& problem) {
     return false;
   }
   run.client = run.fullScreen() ? ClientArea{s.Width, s.Height} : ClientArea{run.plan.windowWidth, run.plan.windowHeight};
+  // A layer surface has the size the compositor gave it.
+  if (run.plan.display == SaverDisplay::Layer) platform::drawableSize(run.mainWindow(), run.client.width, run.client.height);
   gfx::initSceneState();
   // Embedded in a host's window the run waits for the vertical blank unless
   // --vsync=off says otherwise for this run.
@@ -171,13 +183,14 @@ bool makeWindowsAndContext(SaverRun& run, std::string& problem) {
   return true;
 }
 
-// Handles the messages waiting: the input rules of the saver's window, or
-// in a host's window the host's end. False once the run is to end.
+// Handles the messages waiting: the input rules of the saver's window, or,
+// in a host's window or on the desktop's background, only the request to
+// close. False once the run is to end.
 bool handleMessages(SaverRun& run) {
   platform::Message message;
   while (platform::pollMessage(message)) {
     if (message.type == platform::MessageType::Quit) return false;
-    if (run.embedded()) {
+    if (!run.endsOnInput()) {
       if (message.type == platform::MessageType::Close) platform::postQuit();  // the host ends us
     } else {
       handleSaverMessage(message, run.client, run.mouse);
@@ -233,8 +246,8 @@ bool runFrame(SaverRun& run, long& frames) {
   if (options.hasFixedDt) dt = options.fixedDt;
 
   advanceScene(run.scene, dt);
-  const bool mouseEnds = run.fullScreen() && consumeMouseMotion(run.mouse, run.s.MouseExit != 0,
-                                                                [&run] { run.centreCursor(); });
+  const bool mouseEnds = run.coversScreen() && consumeMouseMotion(run.mouse, run.s.MouseExit != 0,
+                                                                  [&run] { run.centreCursor(); });
 
   int width = 0, height = 0;
   platform::drawableSize(run.mainWindow(), width, height);

@@ -27,10 +27,49 @@ void loadWindowIcon(platform::WindowRequest& request) {
   request.iconRgba = std::move(icon.rgba);
 }
 
+// The output the race is shown on: the primary one, wherever it sits on the
+// desktop (the first usable one when none is marked primary);
+// app.monitorCount when none is usable.
+std::uint32_t raceMonitorOf(const SaverApp& app) {
+  std::uint32_t raceMonitor = app.monitorCount;
+  for (std::uint32_t i = 0; i < app.monitorCount; ++i) {
+    const MonitorRecord& record = app.monitors[i];
+    if (record.monitor == 0) continue;
+    if (raceMonitor == app.monitorCount || (record.primary && !app.monitors[raceMonitor].primary)) raceMonitor = i;
+  }
+  return raceMonitor;
+}
+
+// A surface of the layer on the named output, or on the primary one holding
+// the GL context and a mirror of it on every other usable output.
+platform::Window createLayerWindows(SaverApp& app, const SaverWindowPlan& plan) {
+  const bool everyOutput = plan.outputName.empty();
+  const std::uint32_t raceMonitor = everyOutput ? raceMonitorOf(app) : monitorNamed(app, plan.outputName);
+  if (raceMonitor == app.monitorCount) return 0;
+  std::vector<std::uint32_t> order{raceMonitor};
+  if (everyOutput) order = monitorOrder(app, raceMonitor);
+  for (std::uint32_t i : order) {
+    MonitorRecord& record = app.monitors[i];
+    platform::WindowRequest request;
+    request.kind = i == raceMonitor ? platform::WindowKind::Saver : platform::WindowKind::Mirror;
+    request.title = "Veltrano";
+    request.rect = record.rect;
+    request.layer = plan.layer;
+    record.window = platform::createWindow(request);
+    if (record.window == 0) return 0;
+    if (i == raceMonitor && !platform::createGlContext(record.window)) return 0;
+  }
+  return app.monitors[raceMonitor].window;
+}
+
 }  // namespace
 
 RunWindows createSaverWindows(SaverApp& app, const Settings& settings, const SaverWindowPlan& plan) {
   RunWindows made;
+  if (plan.display == SaverDisplay::Layer) {
+    made.main = createLayerWindows(app, plan);
+    return made;
+  }
   if (plan.display != SaverDisplay::FullScreen) {
     platform::WindowRequest request;
     request.kind = platform::WindowKind::Saver;
@@ -44,15 +83,9 @@ RunWindows createSaverWindows(SaverApp& app, const Settings& settings, const Sav
     return made;
   }
 
-  // The race goes on the primary output, wherever it sits on the desktop
-  // (the first usable one when none is marked primary); every other usable
-  // output gets a black cover.
-  std::uint32_t raceMonitor = app.monitorCount;
-  for (std::uint32_t i = 0; i < app.monitorCount; ++i) {
-    const MonitorRecord& record = app.monitors[i];
-    if (record.monitor == 0) continue;
-    if (raceMonitor == app.monitorCount || (record.primary && !app.monitors[raceMonitor].primary)) raceMonitor = i;
-  }
+  // The race goes on the primary output; every other usable output gets a
+  // black cover.
+  const std::uint32_t raceMonitor = raceMonitorOf(app);
   if (raceMonitor == app.monitorCount) return made;
 
   for (std::uint32_t i : monitorOrder(app, raceMonitor)) {

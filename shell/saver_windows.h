@@ -1,7 +1,11 @@
 // The saver's windows: in a full-screen run one borderless window per usable
 // monitor — the first holds the GL context and shows the race, the others
-// show black; in a windowed run one ordinary window; embedded, the host's.
+// show black; in a windowed run one ordinary window; embedded, the host's;
+// on a desktop layer a surface on the output named, or the race on the
+// primary output and a mirror of it on every other.
 #pragma once
+
+#include <string>
 
 #include "platform/platform.h"
 #include "shell/saver_app.h"
@@ -13,6 +17,7 @@ enum class SaverDisplay {
   FullScreen,  // cover every monitor, switch the video mode, hide the cursor
   Windowed,    // an ordinary desktop window (--window)
   Embedded,    // draw into a window the host made (xscreensaver)
+  Layer,       // a surface of the desktop's background or overlay (Wayland)
 };
 
 struct SaverWindowPlan {
@@ -20,6 +25,8 @@ struct SaverWindowPlan {
   int windowWidth = 800;   // Windowed
   int windowHeight = 600;
   std::uintptr_t hostWindow = 0;  // Embedded
+  platform::DesktopLayer layer = platform::DesktopLayer::Ordinary;  // Layer
+  std::string outputName;         // Layer: the output by name; "" = every output
 };
 
 // One run's windows, beside the covers a full-screen run records in the

@@ -36,6 +36,7 @@ void catchTerminationRequests() {}
 bool terminationRequested() { return false; }
 void setUnattended(bool) {}
 void useHostWindowSystem() {}
+void useDesktopLayers() {}
 DisplayControl displayControl() { return {}; }
 bool unattended() { return false; }
 bool displayReachable(std::string& problem) {

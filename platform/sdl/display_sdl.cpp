@@ -1,8 +1,10 @@
-// Display devices and modes of the SDL back end.
+// Display devices and modes of the SDL back end; on the desktop's layers,
+// the compositor's outputs as the Wayland layer back end reads them.
 #include <SDL.h>
 
 #include "platform/platform.h"
 #include "platform/sdl/sdl_video.h"
+#include "platform/wayland/layer_backend.h"
 
 namespace platform {
 namespace sdl {
@@ -21,6 +23,7 @@ DisplayMode fromSdlMode(const SDL_DisplayMode& m) {
 }  // namespace sdl
 
 std::vector<DisplayDevice> displayDevices() {
+  if (wayland::selected()) return wayland::outputs();
   std::vector<DisplayDevice> devices;
   if (!sdl::ensureVideo()) return devices;
   const int count = SDL_GetNumVideoDisplays();
@@ -45,6 +48,12 @@ std::vector<DisplayDevice> displayDevices() {
 }
 
 bool desktopMode(DisplayMode& mode) {
+  if (wayland::selected()) {
+    const std::vector<DisplayDevice> outputs = wayland::outputs();
+    if (outputs.empty()) return false;
+    mode = outputs.front().currentMode;
+    return true;
+  }
   if (!sdl::ensureVideo()) return false;
   SDL_DisplayMode m;
   if (SDL_GetDesktopDisplayMode(0, &m) != 0) return false;
@@ -54,6 +63,11 @@ bool desktopMode(DisplayMode& mode) {
 
 std::vector<DisplayMode> displayModes() {
   std::vector<DisplayMode> modes;
+  if (wayland::selected()) {
+    DisplayMode mode;
+    if (desktopMode(mode)) modes.push_back(mode);
+    return modes;
+  }
   if (!sdl::ensureVideo()) return modes;
   const int count = SDL_GetNumDisplayModes(0);
   for (int i = 0; i < count; ++i) {

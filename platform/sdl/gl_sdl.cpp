@@ -1,5 +1,6 @@
 // The GL context of the SDL back end, its buffer swap, entry-point lookup and
-// the window system's (GLX) extension string.
+// the window system's (GLX) extension string; on the desktop's layers, the
+// Wayland layer back end's EGL context.
 #include <GL/glx.h>
 #include <SDL.h>
 #include <SDL_syswm.h>
@@ -9,6 +10,7 @@
 
 #include "platform/platform.h"
 #include "platform/sdl/sdl_video.h"
+#include "platform/wayland/layer_backend.h"
 
 namespace platform {
 namespace {
@@ -46,6 +48,11 @@ bool paintBlackWithGl(SDL_Window* window) {
 }  // namespace sdl
 
 bool createGlContext(Window window) {
+  if (wayland::selected()) {
+    if (!wayland::createGlContext(window)) return false;
+    keepHeapAcrossFrames();
+    return true;
+  }
   SDL_Window* w = SDL_GetWindowFromID(static_cast<Uint32>(window));
   if (!w || g_context || !sdl::holdHostWindow(w)) return false;
   g_context = SDL_GL_CreateContext(w);
@@ -58,6 +65,7 @@ bool createGlContext(Window window) {
 }
 
 void deleteGlContext() {
+  if (wayland::selected()) return wayland::deleteGlContext();
   if (!g_context) return;
   SDL_GL_MakeCurrent(g_window, nullptr);
   SDL_GL_DeleteContext(g_context);
@@ -66,12 +74,20 @@ void deleteGlContext() {
 }
 
 void swapBuffers() {
+  if (wayland::selected()) return wayland::swapBuffers();
   if (g_window) SDL_GL_SwapWindow(g_window);
 }
 
-bool setSwapInterval(int interval) { return g_context && SDL_GL_SetSwapInterval(interval) == 0; }
+// The layer back end's swaps never wait: its frames are paced by the
+// compositor's frame callbacks instead.
+bool setSwapInterval(int interval) {
+  if (wayland::selected()) return true;
+  return g_context && SDL_GL_SetSwapInterval(interval) == 0;
+}
 
-void* glProcAddress(const char* name) { return SDL_GL_GetProcAddress(name); }
+void* glProcAddress(const char* name) {
+  return wayland::selected() ? wayland::glProcAddress(name) : SDL_GL_GetProcAddress(name);
+}
 
 std::string windowSystemExtensions() {
   if (!g_window) return "";

@@ -1,6 +1,9 @@
 // Windows, input messages and the cursor of the SDL back end. SDL events are
 // translated into the small message set of platform.h, so the saver's input
-// rules stay one testable function.
+// rules stay one testable function. Windows on the desktop's layers are the
+// Wayland layer back end's (platform/wayland/): once a run asks for them,
+// every window, input and display call goes there and SDL's video never
+// starts.
 #include <SDL.h>
 
 #include <cstdlib>
@@ -11,6 +14,7 @@
 #include "platform/platform.h"
 #include "platform/sdl/mode_choice.h"
 #include "platform/sdl/sdl_video.h"
+#include "platform/wayland/layer_backend.h"
 
 namespace platform {
 namespace sdl {
@@ -175,7 +179,8 @@ void setIcon(SDL_Window* window, const WindowRequest& request) {
 }  // namespace sdl
 
 Window createWindow(const WindowRequest& request) {
-  if (!sdl::ensureVideo()) return 0;
+  if (wayland::selected()) return wayland::createSurface(request);
+  if (request.kind == WindowKind::Mirror || !sdl::ensureVideo()) return 0;
   SDL_Window* window = nullptr;
   if (request.embedInto != 0) {
     if (!windowExists(request.embedInto)) return 0;
@@ -206,6 +211,8 @@ Window createWindow(const WindowRequest& request) {
 }
 
 void showWindow(Window window, bool focus) {
+  // A layer surface shows with its first frame.
+  if (wayland::selected()) return;
   SDL_Window* w = sdl::fromHandle(window);
   if (!w) return;
   SDL_ShowWindow(w);
@@ -230,6 +237,7 @@ void showWindow(Window window, bool focus) {
 }
 
 void destroyWindow(Window window) {
+  if (wayland::selected()) return wayland::destroySurface(window);
   if (SDL_Window* w = sdl::fromHandle(window)) {
     if (SDL_GetWindowGrab(w)) SDL_SetWindowGrab(w, SDL_FALSE);
     sdl::forgetKeyboard(w);
@@ -240,6 +248,7 @@ void destroyWindow(Window window) {
 }
 
 void drawableSize(Window window, int& width, int& height) {
+  if (wayland::selected()) return wayland::surfaceSize(window, width, height);
   width = height = 0;
   if (SDL_Window* w = sdl::fromHandle(window)) SDL_GL_GetDrawableSize(w, &width, &height);
 }
@@ -254,6 +263,7 @@ bool pollMessage(Message& message) {
     message.type = MessageType::Close;
     return true;
   }
+  if (wayland::selected()) return wayland::pollMessage(message);
   if (sdl::takeRawKeyPress(message)) return true;
   SDL_Event event;
   while (SDL_WasInit(SDL_INIT_EVENTS) && SDL_PollEvent(&event)) {
@@ -312,6 +322,7 @@ bool pollMessage(Message& message) {
 }
 
 void postQuit() {
+  if (wayland::selected()) return wayland::postQuit();
   if (!sdl::ensureVideo()) return;
   SDL_Event event{};
   event.type = sdl::quitEventType();
@@ -319,21 +330,28 @@ void postQuit() {
 }
 
 void showCursor(bool visible) {
+  if (wayland::selected()) return wayland::showCursor(visible);
   if (sdl::ensureVideo()) SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE);
 }
 
+// Wayland lets no client move the pointer.
 void warpCursor(Window window, int x, int y) {
+  if (wayland::selected()) return;
   if (SDL_Window* w = sdl::fromHandle(window)) SDL_WarpMouseInWindow(w, x, y);
 }
 
 void useHostWindowSystem() { sdl::g_hostWindowSystem = true; }
 
+void useDesktopLayers() { wayland::select(); }
+
 DisplayControl displayControl() {
+  if (wayland::selected()) return {false, false};
   const bool controlled = sdl::ensureVideo() && !sdl::onWayland();
   return {controlled, controlled, controlled};
 }
 
 bool displayReachable(std::string& problem) {
+  if (wayland::selected()) return wayland::connect(problem);
   if (sdl::ensureVideo()) return true;
   problem = sdl::videoProblem();
   return false;

@@ -96,9 +96,20 @@ bool openWebAddress(const std::string& address) {
 
 namespace platform {
 
+namespace {
+bool g_desktopLayers = false;  // useDesktopLayers was called
+}  // namespace
+
+// Windows has no desktop layers: a run that asks for them cannot start.
+void useDesktopLayers() { g_desktopLayers = true; }
+
 // Windows always has its desktop, host windows live on it, and a program may
 // switch its video mode and set its gamma ramp.
-bool displayReachable(std::string&) { return true; }
+bool displayReachable(std::string& problem) {
+  if (!g_desktopLayers) return true;
+  problem = "desktop layers need a Wayland compositor with a layer shell";
+  return false;
+}
 void useHostWindowSystem() {}
 DisplayControl displayControl() { return {true, true, true}; }
 

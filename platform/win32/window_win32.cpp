@@ -141,6 +141,7 @@ Window createWindow(const WindowRequest& request) {
   registerClasses();
   const HINSTANCE instance = GetModuleHandleA(nullptr);
   if (request.embedInto != 0) return 0;  // a host's window is an X11 notion
+  if (request.kind == WindowKind::Mirror) return 0;  // there are no desktop layers
   if (request.fullScreen && request.kind == WindowKind::Saver) switchDisplayMode(request.mode);
 
   const char* windowClass = request.kind == WindowKind::Saver ? kSaverClass : kCoverClass;

@@ -246,6 +246,54 @@ TEST_F(Entry, RunsIntoHostWindowsAskForTheHostsWindowSystemFirst) {
   }
 }
 
+// A run on a desktop layer asks the platform for the layers before any
+// other display call, and may name its output; an output that does not
+// exist is one line and status 1, naming the ones that do.
+TEST_F(Entry, LayerRunsAskForTheDesktopsLayersFirstAndNameTheirOutput) {
+  fake::state().devices.push_back(fake::attachedDevice("HEADLESS-2", 1280, 0, 800, 600, false));
+  struct Case {
+    std::vector<std::string> argv;
+    platform::DesktopLayer layer;
+    const char* output;
+  };
+  const Case cases[] = {
+      {{"veltrano", "--layer=background"}, platform::DesktopLayer::Background, ""},
+      {{"veltrano", "--layer", "overlay", "--output", "HEADLESS-2"}, platform::DesktopLayer::Overlay, "HEADLESS-2"},
+      {{"veltrano", "--output=primary", "--layer=background"}, platform::DesktopLayer::Background, "primary"},
+  };
+  for (const Case& c : cases) {
+    fake::state().log.clear();
+    ran_.clear();
+    EXPECT_EQ(runEntry(c.argv, jobs_), 0) << c.argv[1];
+    EXPECT_EQ(ran_, "saver") << c.argv[1];
+    EXPECT_EQ(options_.layer, c.layer) << c.argv[1];
+    EXPECT_EQ(options_.outputName, c.output) << c.argv[1];
+    ASSERT_FALSE(fake::state().log.empty());
+    EXPECT_EQ(fake::state().log.front(), "useDesktopLayers") << c.argv[1];
+  }
+  fake::state().log.clear();
+  EXPECT_EQ(runEntry({"veltrano", "/s"}, jobs_), 0);
+  for (const std::string& call : fake::state().log) EXPECT_NE(call, "useDesktopLayers") << "/s is no layer run";
+
+  ran_.clear();
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(runEntry({"veltrano", "--layer=background", "--output", "DP-9"}, jobs_), 1);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "veltrano: --output DP-9: there is no such output (there are: primary, HEADLESS-2)\n");
+  EXPECT_TRUE(ran_.empty());
+
+  for (const std::vector<std::string>& bad : std::vector<std::vector<std::string>>{
+           {"--layer"}, {"--layer=desktop"}, {"--layer=background", "--window"}, {"--layer=overlay", "-root"},
+           {"-window-id", "0x1a00003", "--layer=overlay"}, {"--output", "HEADLESS-2", "/s"}, {"--layer=overlay", "--output"}}) {
+    std::vector<std::string> argv{"veltrano"};
+    argv.insert(argv.end(), bad.begin(), bad.end());
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(runEntry(argv, jobs_), 2) << bad[0];
+    EXPECT_EQ(testing::internal::GetCapturedStderr().rfind("veltrano: ", 0), 0u) << bad[0];
+    EXPECT_TRUE(ran_.empty()) << bad[0];
+  }
+}
+
 TEST_F(Entry, ScreenSaverSpellingsOfTheWindowOptions) {
   struct Case {
     std::vector<std::string> argv;

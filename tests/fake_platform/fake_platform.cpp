@@ -51,6 +51,7 @@ void useHostWindowSystem() {
   state().log.push_back("useHostWindowSystem");
   state().hostWindowSystem = true;
 }
+void useDesktopLayers() { state().log.push_back("useDesktopLayers"); }
 DisplayControl displayControl() { return state().control; }
 
 bool displayReachable(std::string& problem) {
@@ -86,7 +87,9 @@ Window createWindow(const WindowRequest& request) {
   state().windows.push_back(request);
   const int number = static_cast<int>(state().windows.size());
   state().log.push_back(std::string("createWindow ") +
-                        (request.kind == WindowKind::Saver ? "Saver" : "BlackCover"));
+                        (request.kind == WindowKind::Saver        ? "Saver"
+                         : request.kind == WindowKind::BlackCover ? "BlackCover"
+                                                                  : "Mirror"));
   if (number == state().failWindowNumber) return 0;
   return static_cast<Window>(number);
 }

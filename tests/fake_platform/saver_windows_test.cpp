@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "fake_platform.h"
 
 namespace shell {
@@ -160,6 +162,70 @@ TEST_F(SaverWindows, TwoRunsInOneProcessKeepTheirOwnWindows) {
   EXPECT_EQ(fake::state().destroyed, (std::vector<platform::Window>{2, 3}));
   destroySaverWindows(windowedApp, one);
   EXPECT_EQ(fake::state().destroyed, (std::vector<platform::Window>{2, 3, 1}));
+}
+
+// A desktop layer's run makes a surface of that layer at the output's own
+// rectangle: on the output named, holding the GL context, the other outputs
+// keeping their own background; without a name, the race on the primary
+// output and a mirror of it on every other.
+TEST_F(SaverWindows, ALayerRunCoversEveryOutputOrTheOneNamed) {
+  struct Case {
+    platform::DesktopLayer layer;
+    const char* output;
+    int left, width;  // the race's surface
+    bool mirrored;    // a mirror on the other output
+  };
+  const Case cases[] = {
+      {platform::DesktopLayer::Background, "", 1920, 1280, true},
+      {platform::DesktopLayer::Background, "left", 0, 1920, false},
+      {platform::DesktopLayer::Overlay, "left", 0, 1920, false},
+      {platform::DesktopLayer::Overlay, "", 1920, 1280, true},
+  };
+  for (const Case& c : cases) {
+    fake::reset();
+    SaverApp app;
+    fake::state().devices = {fake::attachedDevice("left", 0, 0, 1920, 1080, false),
+                             fake::attachedDevice("primary", 1920, 0, 1280, 1024, true)};
+    enumerateMonitors(app);
+    SaverWindowPlan plan;
+    plan.display = SaverDisplay::Layer;
+    plan.layer = c.layer;
+    plan.outputName = c.output;
+    platform::Window main = createSaverWindows(app, settings_, plan);
+    ASSERT_NE(main, 0u) << c.output;
+    ASSERT_EQ(fake::state().windows.size(), c.mirrored ? 2u : 1u) << c.output;
+    const platform::WindowRequest& r = fake::state().windows[0];
+    EXPECT_EQ(r.layer, c.layer) << c.output;
+    EXPECT_EQ(r.kind, platform::WindowKind::Saver);
+    EXPECT_FALSE(r.fullScreen) << "the compositor sizes a layer surface, no mode is switched";
+    EXPECT_EQ(r.rect.left, c.left) << c.output;
+    EXPECT_EQ(r.rect.width(), c.width) << c.output;
+    EXPECT_TRUE(fake::state().glContext);
+    // The context is made on the race's surface, before any mirror.
+    const std::vector<std::string>& log = fake::state().log;
+    const auto context = std::find(log.begin(), log.end(), "createGlContext");
+    ASSERT_NE(context, log.end());
+    ASSERT_NE(context, log.begin());
+    EXPECT_EQ(*(context - 1), "createWindow Saver") << c.output;
+    if (c.mirrored) {
+      const platform::WindowRequest& mirror = fake::state().windows[1];
+      EXPECT_EQ(mirror.kind, platform::WindowKind::Mirror);
+      EXPECT_EQ(mirror.layer, c.layer);
+      EXPECT_EQ(mirror.rect.left, 0);
+      EXPECT_EQ(mirror.rect.width(), 1920);
+    }
+    destroySaverWindows(app, main);
+    EXPECT_EQ(fake::state().destroyed.size(), c.mirrored ? 2u : 1u);
+  }
+  // An output that does not exist gets nothing.
+  fake::reset();
+  SaverWindowPlan plan;
+  plan.display = SaverDisplay::Layer;
+  plan.layer = platform::DesktopLayer::Background;
+  plan.outputName = "DP-9";
+  addMonitors({fake::attachedDevice("main", 0, 0, 1920, 1080, true)});
+  EXPECT_EQ(createSaverWindows(app_, settings_, plan), 0u);
+  EXPECT_TRUE(fake::state().windows.empty());
 }
 
 }  // namespace

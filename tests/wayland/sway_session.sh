@@ -34,10 +34,9 @@ as_user_bg() {
   exec_it=1 as_user "$@" &
 }
 
-# start_session BUILD OUTPUTS [xwayland]: sway with OUTPUTS headless outputs
-# (1024x768, then 800x600 to its right), optionally with Xwayland.
-start_session() {
-  local build=$1 outputs=$2 xwayland=${3:-}
+# prepare_session BUILD: the session's user, folder and staging copy.
+prepare_session() {
+  local build=$1
   if [ "$(id -u)" -eq 0 ] && ! id "$session_user" >/dev/null 2>&1; then
     useradd --system --no-create-home --home-dir /nonexistent --shell /usr/sbin/nologin "$session_user" 2>/dev/null ||
       id "$session_user" >/dev/null 2>&1 || fail "cannot make the user $session_user"
@@ -50,12 +49,39 @@ start_session() {
   cp "$build/share/veltrano/data.rar" "$session/prefix/share/veltrano/"
   chmod 700 "$session/run"
   [ "$(id -u)" -eq 0 ] && chown -R "$session_user:" "$session/run" "$session/out" "$session/home"
+  return 0
+}
+
+# start_weston_session BUILD: weston's headless back end instead, a
+# compositor without the layer shell.
+start_weston_session() {
+  prepare_session "$1"
+  SWAYSOCK=""
+  as_user_bg weston --backend=headless-backend.so --socket=wayland-1 --idle-time=0 > "$session/weston.log" 2>&1
+  session_pids+=($!)
+  local i
+  for i in $(seq 100); do
+    [ -S "$session/run/wayland-1" ] && return 0
+    sleep 0.1
+  done
+  cat "$session/weston.log" >&2
+  fail "weston did not start"
+}
+
+# start_session BUILD OUTPUTS [xwayland]: sway with OUTPUTS headless outputs
+# (1024x768, then 800x600 to its right), optionally with Xwayland. The lines
+# of $session_config, if any, end its config ("@PREFIX@" standing for the
+# staging copy's folder).
+start_session() {
+  local outputs=$2 xwayland=${3:-}
+  prepare_session "$1"
   {
     echo "output HEADLESS-1 resolution 1024x768 position 0 0"
     echo "output HEADLESS-2 resolution 800x600 position 1024 0"
     [ -n "$xwayland" ] && echo "xwayland enable" || echo "xwayland disable"
     # The session's X display, for the tests that run beside Xwayland.
     [ -n "$xwayland" ] && echo "exec sh -c 'echo \$DISPLAY > $session/out/display'"
+    [ -n "${session_config:-}" ] && echo "${session_config//@PREFIX@/$session/prefix}"
   } > "$session/sway.conf"
   chmod 644 "$session/sway.conf"
   SWAYSOCK=""
@@ -155,12 +181,12 @@ wait_for_view() {
   return 1
 }
 
-# picture_kind FILE: "black" when every pixel is black; "scene" when the
-# picture fills the output (three samples in four not black) with many
-# colours, as the race does (the loading screen is a small picture on
-# black); else "plain".
+# picture_kind FILE [X Y W H]: "black" when every pixel (of the rectangle)
+# is black; "scene" when the picture fills it (three samples in four not
+# black) with many colours, as the race does (the loading screen is a small
+# picture on black); else "plain".
 picture_kind() {
-  /usr/bin/python3 - "$1" <<'PY'
+  /usr/bin/python3 - "$@" <<'PY'
 import sys
 data = open(sys.argv[1], "rb").read()
 # Binary PPM: magic, width, height, maximum, then the samples.
@@ -171,7 +197,14 @@ while len(fields) < 4:
     while not data[pos:pos + 1].isspace(): pos += 1
     fields.append(data[start:pos])
 pixels = data[pos + 1:]
-samples = [pixels[i:i + 3] for i in range(0, len(pixels) - 2, 3 * 7)]
+width, height = int(fields[1]), int(fields[2])
+if len(sys.argv) > 2:
+    x0, y0, w, h = (int(v) for v in sys.argv[2:6])
+    samples = [pixels[3 * (y * width + x):3 * (y * width + x) + 3]
+               for y in range(max(y0, 0), min(y0 + h, height)) for x in range(max(x0, 0), min(x0 + w, width))
+               if (y * width + x) % 7 == 0]
+else:
+    samples = [pixels[i:i + 3] for i in range(0, len(pixels) - 2, 3 * 7)]
 dark = sum(1 for p in samples if max(p) < 16)
 if dark == len(samples): print("black")
 elif dark * 4 < len(samples) and len(set(samples)) >= 256: print("scene")
