@@ -191,8 +191,8 @@ TEST_F(SaverWindows, ALayerRunCoversEveryOutputOrTheOneNamed) {
     plan.display = SaverDisplay::Layer;
     plan.layer = c.layer;
     plan.outputName = c.output;
-    platform::Window main = createSaverWindows(app, settings_, plan);
-    ASSERT_NE(main, 0u) << c.output;
+    RunWindows made = createSaverWindows(app, settings_, plan);
+    ASSERT_NE(made.main, 0u) << c.output;
     ASSERT_EQ(fake::state().windows.size(), c.mirrored ? 2u : 1u) << c.output;
     const platform::WindowRequest& r = fake::state().windows[0];
     EXPECT_EQ(r.layer, c.layer) << c.output;
@@ -214,7 +214,7 @@ TEST_F(SaverWindows, ALayerRunCoversEveryOutputOrTheOneNamed) {
       EXPECT_EQ(mirror.rect.left, 0);
       EXPECT_EQ(mirror.rect.width(), 1920);
     }
-    destroySaverWindows(app, main);
+    destroySaverWindows(app, made);
     EXPECT_EQ(fake::state().destroyed.size(), c.mirrored ? 2u : 1u);
   }
   // An output that does not exist gets nothing.
@@ -224,7 +224,7 @@ TEST_F(SaverWindows, ALayerRunCoversEveryOutputOrTheOneNamed) {
   plan.layer = platform::DesktopLayer::Background;
   plan.outputName = "DP-9";
   addMonitors({fake::attachedDevice("main", 0, 0, 1920, 1080, true)});
-  EXPECT_EQ(createSaverWindows(app_, settings_, plan), 0u);
+  EXPECT_EQ(createSaverWindows(app_, settings_, plan).main, 0u);
   EXPECT_TRUE(fake::state().windows.empty());
 }
 
