@@ -4,8 +4,9 @@
 # and the tests run it, so the targets keep compiling and every stored input
 # is tried again. Both link a platform without windows or GL.
 file(GLOB VELTRANO_FUZZ_SOURCES CONFIGURE_DEPENDS fuzz/fuzz_*.cpp)
-add_library(veltrano_fuzz_platform STATIC fuzz/support/fuzz_platform.cpp platform/none/settings_key_none.cpp)
+add_library(veltrano_fuzz_platform STATIC fuzz/support/fuzz_platform.cpp)
 target_include_directories(veltrano_fuzz_platform PUBLIC ${CMAKE_SOURCE_DIR})
+target_link_libraries(veltrano_fuzz_platform PUBLIC veltrano_settings_key_file)
 
 if(VELTRANO_FUZZ)
   if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")

@@ -28,7 +28,7 @@
 namespace shell {
 namespace {
 
-SaverWindowPlan planFor(const LinuxOptions& options) {
+SaverWindowPlan planFor(const RunOptions& options) {
   SaverWindowPlan plan;
   if (options.windowId != 0 || options.root) {
     plan.display = SaverDisplay::Embedded;
@@ -99,14 +99,14 @@ double secondsSince(std::int64_t start) {
 
 // What the phases of one run share.
 struct SaverRun {
-  SaverRun(SaverApp& app_, const LinuxOptions& options_, Settings& settings_)
+  SaverRun(SaverApp& app_, const RunOptions& options_, Settings& settings_)
       : app(app_), options(options_), s(settings_), plan(planFor(options_)), display(app_) {}
 
   bool fullScreen() const { return plan.display == SaverDisplay::FullScreen; }
   bool embedded() const { return plan.display == SaverDisplay::Embedded; }
 
   SaverApp& app;
-  const LinuxOptions& options;
+  const RunOptions& options;
   Settings& s;
   const std::int64_t startCount = platform::performanceCounter();
   const SaverWindowPlan plan;
@@ -123,7 +123,7 @@ struct SaverRun {
 // written fails before anything is shown. (An embedded run whose host window
 // is already gone ends quietly when its window cannot be made.)
 bool checkRequest(SaverRun& run, std::string& problem) {
-  const LinuxOptions& options = run.options;
+  const RunOptions& options = run.options;
   return run.output.open(options.screenshotPath, options.benchPath, options.tracePath, problem);
 }
 
@@ -210,7 +210,7 @@ bool loadTheScene(SaverRun& run, bool& stopped, std::string& problem) {
 // One frame: the scene advanced and drawn, the screenshot after the last
 // frame, the trace line and the timing. False when the run is to end.
 bool runFrame(SaverRun& run, long& frames) {
-  const LinuxOptions& options = run.options;
+  const RunOptions& options = run.options;
   const std::int64_t frameStart = platform::performanceCounter();
   const std::uint64_t programBefore = programAllocations();
   const std::uint64_t librariesBefore = libraryAllocations();
@@ -307,7 +307,7 @@ int endInFailure(SaverRun& run, const std::string& problem) {
 
 }  // namespace
 
-int runSaver(SaverApp& app, const LinuxOptions& options) {
+int runSaver(SaverApp& app, const RunOptions& options) {
   Settings& s = settings();
   applyOverrides(options, s);  // for this run only; never saved
   SaverRun run(app, options, s);
