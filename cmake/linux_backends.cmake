@@ -1,6 +1,8 @@
 # Linux's libraries and back ends (see the top-level CMakeLists.txt for what
-# this file sets). A further back end is a target of its own here: a folder
-# of sources, its libraries, and the back end (or the variable) that links it.
+# this file sets). A further back end is a target of its own here: its
+# folder's sources, its libraries, and whatever uses it linking it by name
+# (a platform/wayland/ would be veltrano_platform_wayland, linked PUBLIC by
+# veltrano_platform_linux).
 find_package(OpenGL REQUIRED COMPONENTS OpenGL GLX)
 find_package(JPEG REQUIRED)
 find_package(ZLIB REQUIRED)
