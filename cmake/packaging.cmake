@@ -81,7 +81,7 @@ if(TARGET veltrano_tests)
   # look), each on an X server of its own.
   foreach(daemon mate xscreensaver)
     add_test(NAME ScreensaverDaemons.${daemon}
-             COMMAND bash ${CMAKE_SOURCE_DIR}/tests/install/screensaver_daemons.sh ${daemon} ${CMAKE_BINARY_DIR})
+             COMMAND bash ${CMAKE_SOURCE_DIR}/tests/linux/install/screensaver_daemons.sh ${daemon} ${CMAKE_BINARY_DIR})
     set_tests_properties(ScreensaverDaemons.${daemon} PROPERTIES LABELS install SKIP_RETURN_CODE 77 TIMEOUT 240)
   endforeach()
 endif()

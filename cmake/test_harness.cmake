@@ -4,13 +4,24 @@
 # that puts the environment, the working directory, the settings record and
 # the platform's flags back after each test. A test program links
 # veltrano_test_main first, in place of GTest::gtest_main.
+if(CMAKE_CROSSCOMPILING)
+  # GoogleTest cross-built from the source Debian ships in /usr/src: the one
+  # scripts/windows.sh installed beside the libraries, else built here.
+  find_package(GTest CONFIG QUIET)
+  if(NOT TARGET GTest::gtest)
+    set(VELTRANO_GTEST_SOURCE /usr/src/googletest/googletest CACHE PATH "GoogleTest's source")
+    set(gtest_disable_pthreads ON CACHE BOOL "" FORCE)
+    add_subdirectory(${VELTRANO_GTEST_SOURCE} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+  endif()
+else()
+  find_package(GTest REQUIRED)
+  include(GoogleTest)
+endif()
+
 add_library(veltrano_test_main STATIC
   tests/harness/test_main.cpp tests/harness/process_state.cpp tests/harness/own_display.cpp)
 target_include_directories(veltrano_test_main PUBLIC ${CMAKE_SOURCE_DIR}/tests ${CMAKE_SOURCE_DIR})
 target_link_libraries(veltrano_test_main PUBLIC GTest::gtest veltrano_shell)
-if(WIN32)
-  target_compile_options(veltrano_test_main PRIVATE ${VELTRANO_WARNINGS})
-endif()
 
 # The order of the whole-process runs (--gtest_shuffle): gtest prints it as
 # "Randomizing tests' orders with a seed of N", and the same seed gives the

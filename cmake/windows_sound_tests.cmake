@@ -3,7 +3,6 @@
 add_executable(veltrano_sound_tests tests/win32/sound/directsound_render_test.cpp
   tests/support/audio_scenes.cpp tests/support/audio_test_sounds.cpp)
 target_include_directories(veltrano_sound_tests PRIVATE tests)
-target_compile_options(veltrano_sound_tests PRIVATE ${VELTRANO_WARNINGS})
 target_link_libraries(veltrano_sound_tests PRIVATE veltrano_test_main ${VELTRANO_LIBS} veltrano_ogg_writer)
 add_dependencies(veltrano_sound_tests veltrano)
 if(TARGET content_archive)
@@ -15,4 +14,4 @@ set_tests_properties(sound_tests PROPERTIES TIMEOUT 600 ENVIRONMENT
   "HOME=${VELTRANO_SOUND_HOME};VELTRANO_SOUND_HOME=${VELTRANO_SOUND_HOME}")
 # One saver at a time holds the session's sound output: none of the other
 # Windows tests' saver runs may take it while this test's run wants it.
-set_tests_properties(sound_tests win32_tests PROPERTIES RESOURCE_LOCK veltrano_session_sound)
+set_tests_properties(sound_tests veltrano_win32_tests PROPERTIES RESOURCE_LOCK veltrano_session_sound)

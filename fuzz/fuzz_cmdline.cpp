@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "shell/command_line.h"
-#include "shell/linux_options.h"
+#include "shell/run_options.h"
 
 namespace {
 
@@ -33,7 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     if (end == std::string::npos) break;
     start = end + 1;
   }
-  const shell::LinuxOptions options = shell::parseLinuxOptions(argv);
+  const shell::RunOptions options = shell::parseRunOptions(argv);
   if (options.rest.size() > argv.size()) __builtin_trap();
   requireValid(shell::parseCommandLine(shell::joinCommandLine(options.rest)));
   return 0;

@@ -3,9 +3,11 @@
 // Everything the saver needs from the operating system — time, displays,
 // windows, input, the GL context, gamma, message boxes, the settings folder —
 // is reached through these functions and nothing else. A back end fills in
-// every function below: platform/sdl/ does it on Linux with SDL2 (on X11 or
-// Wayland, and X11 for what SDL cannot do there), platform/win32/ on Windows;
-// the shell's tests link a fake one (tests/fake_platform/).
+// every function below. On Linux: platform/sdl/ with SDL2 (on X11 or
+// Wayland), platform/x11/ for what SDL cannot do on X11, platform/gtk/ for
+// the message box and platform/linux/ for the system's other services; on
+// Windows: platform/win32/. What every back end shares is in platform/
+// itself; the shell's tests link a fake one (tests/fake_platform/).
 //
 // Conventions: coordinates are pixels on the virtual desktop, origin top left;
 // a Window handle is an opaque, non-zero number (0 means "no window"); nothing

@@ -143,7 +143,7 @@ fi
 # Configured every time, so a build folder made before an option changed
 # takes it too; any compiler warning fails the build.
 cmake -S . -B "$build" -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
-  -DVELTRANO_WINDOWS_DEPS="$deps" -DVELTRANO_NATIVE_DATA_ARCHIVE="$native_archive" \
+  -DVELTRANO_WINDOWS_DEPS="$deps" -DVELTRANO_DATA_FROM="$(dirname "$native_archive")" \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELTRANO_WERROR=ON >/dev/null
 cmake --build "$build" -j"$jobs"
 

@@ -38,7 +38,7 @@ int fail(const std::string& message) {
 
 int runEntry(const std::vector<std::string>& argv, const Jobs& jobs) {
   SaverApp app;
-  LinuxOptions options = parseLinuxOptions(argv);
+  RunOptions options = parseRunOptions(argv);
   if (!options.error.empty()) {
     std::fputs(optionErrorText(options.error).c_str(), stderr);
     return 2;

@@ -7,14 +7,14 @@
 #include <string>
 #include <vector>
 
-#include "shell/linux_options.h"
+#include "shell/run_options.h"
 #include "shell/saver_app.h"
 
 namespace shell {
 
 // The three jobs; each returns the process's exit status.
 struct Jobs {
-  std::function<int(SaverApp&, const LinuxOptions&)> saver;
+  std::function<int(SaverApp&, const RunOptions&)> saver;
   std::function<int(SaverApp&)> configure;
   std::function<int(SaverApp&)> preview;
 };

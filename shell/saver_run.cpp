@@ -28,7 +28,7 @@
 namespace shell {
 namespace {
 
-SaverWindowPlan planFor(const LinuxOptions& options) {
+SaverWindowPlan planFor(const RunOptions& options) {
   SaverWindowPlan plan;
   if (options.windowId != 0 || options.root) {
     plan.display = SaverDisplay::Embedded;
@@ -112,7 +112,7 @@ MouseState freshMouseState() {
 
 // What the phases of one run share.
 struct SaverRun {
-  SaverRun(SaverApp& app_, const LinuxOptions& options_, Settings& settings_)
+  SaverRun(SaverApp& app_, const RunOptions& options_, Settings& settings_)
       : app(app_), options(options_), s(settings_), plan(planFor(options_)), display(app_, windows) {}
 
   bool fullScreen() const { return plan.display == SaverDisplay::FullScreen; }
@@ -127,7 +127,7 @@ struct SaverRun {
   bool endsOnInput() const { return !embedded() && plan.layer != platform::DesktopLayer::Background; }
 
   SaverApp& app;
-  const LinuxOptions& options;
+  const RunOptions& options;
   Settings& s;
   const std::int64_t startCount = platform::performanceCounter();
   const SaverWindowPlan plan;
@@ -147,7 +147,7 @@ struct SaverRun {
 // written fails before anything is shown. (An embedded run whose host window
 // is already gone ends quietly when its window cannot be made.)
 bool checkRequest(SaverRun& run, std::string& problem) {
-  const LinuxOptions& options = run.options;
+  const RunOptions& options = run.options;
   return run.output.open(options.screenshotPath, options.benchPath, options.tracePath, problem);
 }
 
@@ -237,7 +237,7 @@ bool loadTheScene(SaverRun& run, bool& stopped, std::string& problem) {
 // One frame: the scene advanced and drawn, the screenshot after the last
 // frame, the trace line and the timing. False when the run is to end.
 bool runFrame(SaverRun& run, long& frames) {
-  const LinuxOptions& options = run.options;
+  const RunOptions& options = run.options;
   const std::int64_t frameStart = platform::performanceCounter();
   const std::uint64_t programBefore = programAllocations();
   const std::uint64_t librariesBefore = libraryAllocations();
@@ -335,7 +335,7 @@ int endInFailure(SaverRun& run, const std::string& problem) {
 
 }  // namespace
 
-int runSaver(SaverApp& app, const LinuxOptions& options) {
+int runSaver(SaverApp& app, const RunOptions& options) {
   Settings& s = settings();
   applyOverrides(options, s);  // for this run only; never saved
   SaverRun run(app, options, s);

@@ -4,7 +4,7 @@
 #include <gtk/gtk.h>
 
 #include "platform/platform.h"
-#include "platform/sdl/helper_process.h"
+#include "platform/linux/helper_process.h"
 
 namespace platform {
 

@@ -17,7 +17,7 @@
 
 #include "platform/message_box_rules.h"
 #include "platform/platform.h"
-#include "platform/sdl/helper_process.h"
+#include "platform/linux/helper_process.h"
 
 namespace platform {
 namespace {

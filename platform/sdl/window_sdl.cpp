@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "platform/platform.h"
-#include "platform/sdl/mode_choice.h"
+#include "platform/mode_choice.h"
 #include "platform/sdl/sdl_video.h"
 #include "platform/wayland/layer_backend.h"
 

@@ -1,8 +1,8 @@
-// Windows, input messages, the cursor, the display mode and the gamma ramp on
-// Win32. The race window is of class "MyWindow" and feeds the window
-// procedure's input into the small message set of platform.h, so the saver's
-// input rules stay one shared function; further monitors get black windows
-// of class "FakeMonitor".
+// Windows, input messages, the cursor and the display mode on Win32 (the
+// gamma ramp is in gamma_win32.cpp). The race window is of class "MyWindow"
+// and feeds the window procedure's input into the small message set of
+// platform.h, so the saver's input rules stay one shared function; further
+// monitors get black windows of class "FakeMonitor".
 #include <windows.h>
 #include <windowsx.h>
 
@@ -12,6 +12,7 @@
 #include "platform/win32/win32_windows.h"
 
 namespace platform {
+using win32::hwndOf;
 namespace {
 
 constexpr char kSaverClass[] = "MyWindow";
@@ -23,7 +24,6 @@ bool g_modeChanged = false;       // ChangeDisplaySettingsEx switched the mode
 bool g_cursorHidden = false;
 
 Window handleOf(HWND window) { return reinterpret_cast<Window>(window); }
-HWND hwndOf(Window window) { return reinterpret_cast<HWND>(window); }
 
 void queue(MessageType type, HWND window, int x = 0, int y = 0) {
   Message message;
@@ -230,22 +230,6 @@ void showCursor(bool visible) {
 void warpCursor(Window window, int x, int y) {
   POINT point{x, y};
   if (ClientToScreen(hwndOf(window), &point)) SetCursorPos(point.x, point.y);
-}
-
-bool getGammaRamp(Window window, GammaRamp& ramp) {
-  const HDC dc = GetDC(hwndOf(window));
-  if (dc == nullptr) return false;
-  const bool ok = GetDeviceGammaRamp(dc, &ramp) != 0;
-  ReleaseDC(hwndOf(window), dc);
-  return ok;
-}
-
-bool setGammaRamp(Window window, const GammaRamp& ramp) {
-  const HDC dc = GetDC(hwndOf(window));
-  if (dc == nullptr) return false;
-  const bool ok = SetDeviceGammaRamp(dc, const_cast<GammaRamp*>(&ramp)) != 0;
-  ReleaseDC(hwndOf(window), dc);
-  return ok;
 }
 
 }  // namespace platform

@@ -10,7 +10,7 @@
 int main(int argc, char** argv) {
   const std::vector<std::string> args(argv, argv + argc);
   shell::Jobs jobs;
-  jobs.saver = [](shell::SaverApp& app, const shell::LinuxOptions& options) { return shell::runSaver(app, options); };
+  jobs.saver = [](shell::SaverApp& app, const shell::RunOptions& options) { return shell::runSaver(app, options); };
   jobs.configure = [](shell::SaverApp& app) { return shell::runConfigDialog(app.parentWindow); };
   // The preview reports a window it could not make with 0.
   jobs.preview = [](shell::SaverApp& app) { return shell::runPreview(app.parentWindow) == 1 ? 0 : 1; };

@@ -29,7 +29,7 @@ class Entry : public ::testing::Test {
     fake::state().existingFolders = {"/opt/veltrano/bin/../share/veltrano", "/srv/data"};
     fake::state().desktop = {1280, 1024, 32, 60};
     fake::state().existingForeignWindows = {0x1a00003};
-    jobs_.saver = [this](SaverApp& app, const LinuxOptions& o) {
+    jobs_.saver = [this](SaverApp& app, const RunOptions& o) {
       ran_ = "saver";
       parent_ = app.parentWindow;
       monitors_ = app.monitorCount;
@@ -52,7 +52,7 @@ class Entry : public ::testing::Test {
   std::string ran_;
   std::uint32_t parent_ = 0;
   std::uint32_t monitors_ = 0;
-  LinuxOptions options_;
+  RunOptions options_;
 };
 
 TEST_F(Entry, DispatchesOnTheRunMode) {
@@ -313,7 +313,7 @@ TEST_F(Entry, ScreenSaverSpellingsOfTheWindowOptions) {
     EXPECT_EQ(options_.windowWidth, c.width) << c.argv[1];
     EXPECT_EQ(options_.windowHeight, c.height) << c.argv[1];
   }
-  EXPECT_EQ(parseLinuxOptions({"veltrano", "-window-id", "0x2a"}).windowId, 0x2au);
+  EXPECT_EQ(parseRunOptions({"veltrano", "-window-id", "0x2a"}).windowId, 0x2au);
 }
 
 TEST_F(Entry, MalformedWindowAndFrameTimeValuesAreRejected) {
@@ -328,7 +328,7 @@ TEST_F(Entry, MalformedWindowAndFrameTimeValuesAreRejected) {
     testing::internal::GetCapturedStderr();
     EXPECT_TRUE(ran_.empty());
   }
-  EXPECT_FLOAT_EQ(parseLinuxOptions({"veltrano", "--fixed-dt", "0.25"}).fixedDt, 0.25f);
+  EXPECT_FLOAT_EQ(parseRunOptions({"veltrano", "--fixed-dt", "0.25"}).fixedDt, 0.25f);
 }
 
 TEST_F(Entry, FailuresBeforeAnyJobEndWithOneLineAndStatusOne) {
@@ -469,7 +469,7 @@ namespace shell {
 namespace {
 
 TEST(RunOverrides, OptionsChangeTheSettingsOfThisRunOnly) {
-  const LinuxOptions o = parseLinuxOptions(
+  const RunOptions o = parseRunOptions(
       {"veltrano", "--clock=12", "--sound=off", "--music", "on", "--volume=35", "--vsync=on", "-fps"});
   ASSERT_TRUE(o.error.empty()) << o.error;
   Settings s;
@@ -486,15 +486,15 @@ TEST(RunOverrides, OptionsChangeTheSettingsOfThisRunOnly) {
 
   Settings untouched;
   const Settings before = untouched;
-  applyOverrides(parseLinuxOptions({"veltrano"}), untouched);
+  applyOverrides(parseRunOptions({"veltrano"}), untouched);
   EXPECT_EQ(std::memcmp(&before, &untouched, sizeof before), 0) << "no option, no change";
 
   Settings off;
-  applyOverrides(parseLinuxOptions({"veltrano", "--clock=off"}), off);
+  applyOverrides(parseRunOptions({"veltrano", "--clock=off"}), off);
   EXPECT_EQ(off.ShowClock, 0);
 
   for (const char* bad : {"--clock=13", "--sound=yes", "--volume=101", "--vsync"}) {
-    EXPECT_FALSE(parseLinuxOptions({"veltrano", bad}).error.empty()) << bad;
+    EXPECT_FALSE(parseRunOptions({"veltrano", bad}).error.empty()) << bad;
   }
 }
 

@@ -51,7 +51,7 @@ class SaverRunOrder : public ::testing::Test {
   SaverApp app_;
   platform::GammaRamp calibrated_{};
   platform::GammaRamp sideCalibrated_{};
-  LinuxOptions options_;
+  RunOptions options_;
 };
 
 TEST_F(SaverRunOrder, AWindowThatCannotBeMadeEndsTheRunWithTheDisplayRestored) {

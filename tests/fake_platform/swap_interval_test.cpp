@@ -41,7 +41,7 @@ TEST(SwapInterval, EmbeddedRunsWaitUnlessToldNotToOthersFollowTheSetting) {
     settings().VSync = c.vsyncSetting;
     // The run ends at the missing archive, after the swap interval is set.
     data::setArchivePath("/nonexistent-veltrano/data.rar");
-    LinuxOptions options;
+    RunOptions options;
     options.windowId = c.embedded ? 0x2a00007 : 0;
     options.window = !c.embedded;
     options.vsync = c.vsyncOption;

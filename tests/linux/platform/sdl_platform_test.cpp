@@ -58,7 +58,7 @@ TEST(SdlPlatform, PostedQuitArrivesAfterQueuedMessages) {
 #include <cstdlib>
 #include <filesystem>
 
-#include "platform/sdl/mode_choice.h"
+#include "platform/mode_choice.h"
 #include "shell/entry.h"
 
 // After our headers: X11 defines macros such as None.
@@ -90,7 +90,7 @@ TEST(SdlPlatform, TheSystemScreenSaverStaysEnabledInEveryMode) {
     seen.push_back({"preview", SDL_IsScreenSaverEnabled() == SDL_TRUE});
     return 0;
   };
-  jobs.saver = [&](shell::SaverApp&, const shell::LinuxOptions&) {
+  jobs.saver = [&](shell::SaverApp&, const shell::RunOptions&) {
     platform::WindowRequest request;
     request.title = "saver";
     request.rect = {0, 0, 64, 48};
@@ -198,12 +198,12 @@ TEST(SdlPlatform, FullScreenModeTakesTheSizeAndTheDepthWhereOffered) {
       {{640, 480, 32, 0}, -1},   // a size not offered: the desktop's mode
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(platform::sdl::chooseFullScreenMode(offered, desktop, c.wanted), c.chosen)
+    EXPECT_EQ(platform::chooseFullScreenMode(offered, desktop, c.wanted), c.chosen)
         << c.wanted.width << "x" << c.wanted.height << "x" << c.wanted.bitsPerPixel;
   }
   std::vector<DisplayMode> withSixteen = offered;
   withSixteen.push_back({1920, 1080, 16, 60});
-  EXPECT_EQ(platform::sdl::chooseFullScreenMode(withSixteen, desktop, {1920, 1080, 16, 0}), 5)
+  EXPECT_EQ(platform::chooseFullScreenMode(withSixteen, desktop, {1920, 1080, 16, 0}), 5)
       << "the desktop's size in another offered depth is a switch";
 }
 

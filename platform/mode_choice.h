@@ -5,7 +5,7 @@
 
 #include "platform/platform.h"
 
-namespace platform::sdl {
+namespace platform {
 
 // The index in `offered` of the mode to switch to for `wanted` (width,
 // height and bits per pixel), or -1 to stay in the desktop's mode. The size
@@ -16,4 +16,4 @@ namespace platform::sdl {
 int chooseFullScreenMode(const std::vector<DisplayMode>& offered, const DisplayMode& desktop,
                          const DisplayMode& wanted);
 
-}  // namespace platform::sdl
+}  // namespace platform

@@ -11,7 +11,7 @@
 #include <set>
 
 #include "audio/openal/openal_backend.h"
-#include "install/install_support.h"
+#include "linux/install/install_support.h"
 
 namespace {
 

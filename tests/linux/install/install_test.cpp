@@ -13,7 +13,7 @@
 #include <regex>
 #include <set>
 
-#include "install/install_support.h"
+#include "linux/install/install_support.h"
 #include "shell/settings.h"
 #include "shell/settings_store.h"
 

@@ -1,6 +1,7 @@
-// The options the Linux front end takes out of the command line before the
-// screen-saver switches are parsed: embedding for xscreensaver, a windowed
-// run, and the switches for reproducible, measured and recorded runs.
+// The run options the program takes out of its command line (on Linux and in
+// veltrano.scr alike) before the screen-saver switches are parsed: embedding
+// for xscreensaver, a windowed run, the switches for reproducible, measured
+// and recorded runs, and the settings overridden for one run.
 #pragma once
 
 #include <cstdint>
@@ -11,7 +12,7 @@
 
 namespace shell {
 
-struct LinuxOptions {
+struct RunOptions {
   bool root = false;               // -root: draw into $XSCREENSAVER_WINDOW or the root window
   std::uint64_t windowId = 0;      // -window-id ID: draw into window ID
   bool showFps = false;            // -fps
@@ -71,10 +72,10 @@ void applyXScreenSaverDefaults(Settings& settings);
 
 // Applies the run's overrides (-fps, --clock, --sound, ...) to the settings
 // in memory.
-void applyOverrides(const LinuxOptions& options, Settings& settings);
+void applyOverrides(const RunOptions& options, Settings& settings);
 
 // Takes our options out of argv (argv[0] is the program path).
-LinuxOptions parseLinuxOptions(const std::vector<std::string>& argv);
+RunOptions parseRunOptions(const std::vector<std::string>& argv);
 
 // The usage text for --help.
 std::string usageText();

@@ -25,7 +25,7 @@
 #include "data/data_file.h"
 #include "data/image_jpeg.h"
 #include "data/image_tga.h"
-#include "world_archive.h"
+#include "content/world_archive.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
-// Parsing of the Linux front end's options; see linux_options.h.
-#include "shell/linux_options.h"
+// Parsing of the run options; see run_options.h.
+#include "shell/run_options.h"
 
 #include "shell/frame_clock.h"
 #include "shell/project_info.h"
@@ -63,7 +63,7 @@ void applyXScreenSaverDefaults(Settings& s) {
   s.EnableMusic = 0;
 }
 
-void applyOverrides(const LinuxOptions& o, Settings& s) {
+void applyOverrides(const RunOptions& o, Settings& s) {
   if (o.showFps) s.ShowFPS = 1;
   if (o.clock == 0) s.ShowClock = 0;
   if (o.clock == 12 || o.clock == 24) {
@@ -76,8 +76,8 @@ void applyOverrides(const LinuxOptions& o, Settings& s) {
   if (o.vsync >= 0) s.VSync = static_cast<std::uint8_t>(o.vsync);
 }
 
-LinuxOptions parseLinuxOptions(const std::vector<std::string>& argv) {
-  LinuxOptions o;
+RunOptions parseRunOptions(const std::vector<std::string>& argv) {
+  RunOptions o;
   if (!argv.empty()) o.rest.push_back(argv[0]);
   for (std::size_t i = 1; i < argv.size(); ++i) {
     std::string arg = argv[i];

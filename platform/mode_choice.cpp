@@ -1,7 +1,7 @@
 // Choosing the full-screen mode; see mode_choice.h.
-#include "platform/sdl/mode_choice.h"
+#include "platform/mode_choice.h"
 
-namespace platform::sdl {
+namespace platform {
 
 int chooseFullScreenMode(const std::vector<DisplayMode>& offered, const DisplayMode& desktop,
                          const DisplayMode& wanted) {
@@ -24,4 +24,4 @@ int chooseFullScreenMode(const std::vector<DisplayMode>& offered, const DisplayM
   return best;
 }
 
-}  // namespace platform::sdl
+}  // namespace platform

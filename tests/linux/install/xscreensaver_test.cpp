@@ -20,9 +20,9 @@
 
 #include <png.h>
 
-#include "install/install_support.h"
+#include "linux/install/install_support.h"
 #include "support/audio_test_sounds.h"
-#include "shell/linux_options.h"
+#include "shell/run_options.h"
 #include "shell/settings.h"
 #include "shell/settings_store.h"
 
@@ -189,7 +189,7 @@ using RunView = std::tuple<int, int, int, int, int, int, int, int>;
 RunView viewOf(const std::vector<std::string>& args, std::string& error) {
   std::vector<std::string> argv = {"veltrano", "--root"};
   argv.insert(argv.end(), args.begin(), args.end());
-  const shell::LinuxOptions options = shell::parseLinuxOptions(argv);
+  const shell::RunOptions options = shell::parseRunOptions(argv);
   error = options.error;
   shell::Settings s;
   shell::applyXScreenSaverDefaults(s);
