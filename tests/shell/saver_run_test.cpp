@@ -538,7 +538,8 @@ TEST_F(SaverRun, ThePreviewAndDialogPicturesAreTheSaversOwnFrame) {
     const char* file;
     const char* window;
   };
-  for (const Picture picture : {Picture{"preview.png", "--window=155x115"}, Picture{"dialog.png", "--window=280x140"}}) {
+  for (const Picture picture : {Picture{"preview.png", "--window=155x115"}, Picture{"dialog.png", "--window=280x140"},
+                                Picture{"dialog@2x.png", "--window=560x280"}}) {
     const std::string built = std::string(VELTRANO_BINARY_DIR) + "/share/veltrano/" + picture.file;
     ASSERT_EQ(run({picture.window, "--seed", std::to_string(VELTRANO_PICTURE_SEED), "--fixed-dt", "0.02", "--frames",
                    std::to_string(VELTRANO_PICTURE_FRAMES), "--clock=off", "--sound=off", "--music=off",
