@@ -1,28 +1,32 @@
-# The configuration dialog's picture (280 × 140) and the preview picture
-# (155 × 115), rendered at build time by the saver itself from its own scene:
+# The configuration dialog's picture (280 × 140, and 560 × 280 for displays
+# at scale 2) and the preview picture (155 × 115), rendered at build time by
+# the saver itself from its own scene:
 # one chosen seed and frame, drawn offscreen through SDL's offscreen video
 # driver on Mesa's surfaceless EGL platform, so the build needs no display.
 # Mesa's software rasteriser is asked for by name, so the same Mesa gives the
 # same pictures on every machine. The pictures go beside data.rar, where the
 # dialog and the preview read them.
 # With VELTRANO_DATA_FROM they are copied from the build that rendered them.
-# In a sanitizer build the leak check is off for these two renders: the
+# In a sanitizer build the leak check is off for these renders: the
 # EGL driver is unloaded before the process ends, so its per-process memory
 # shows as leaks of an unknown module; the tests check the saver itself.
-set(VELTRANO_PICTURES ${VELTRANO_DATA_DIR}/dialog.png ${VELTRANO_DATA_DIR}/preview.png)
+set(VELTRANO_PICTURE_FILES dialog.png dialog@2x.png preview.png)
+list(TRANSFORM VELTRANO_PICTURE_FILES PREPEND ${VELTRANO_DATA_DIR}/ OUTPUT_VARIABLE VELTRANO_PICTURES)
 set(VELTRANO_PICTURE_SEED 1 CACHE STRING "Seed of the race shown in the dialog and preview pictures")
 set(VELTRANO_PICTURE_FRAMES 240 CACHE STRING "Frame of that race shown in the dialog and preview pictures")
 
 if(VELTRANO_DATA_FROM)
   set(copies "")
-  foreach(picture dialog.png preview.png)
+  set(originals "")
+  foreach(picture ${VELTRANO_PICTURE_FILES})
     list(APPEND copies COMMAND ${CMAKE_COMMAND} -E copy ${VELTRANO_DATA_FROM}/${picture} ${VELTRANO_DATA_DIR}/${picture})
+    list(APPEND originals ${VELTRANO_DATA_FROM}/${picture})
   endforeach()
   add_custom_command(
     OUTPUT ${VELTRANO_PICTURES}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${VELTRANO_DATA_DIR}
     ${copies}
-    DEPENDS ${VELTRANO_DATA_FROM}/dialog.png ${VELTRANO_DATA_FROM}/preview.png
+    DEPENDS ${originals}
     COMMENT "Taking the dialog and preview pictures from ${VELTRANO_DATA_FROM}")
   add_custom_target(pictures ALL DEPENDS ${VELTRANO_PICTURES})
 elseif(TARGET content_archive)
@@ -37,6 +41,7 @@ elseif(TARGET content_archive)
     OUTPUT ${VELTRANO_PICTURES}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${picture_settings}
     COMMAND ${picture_run} --window=280x140 --screenshot ${VELTRANO_DATA_DIR}/dialog.png
+    COMMAND ${picture_run} --window=560x280 --screenshot ${VELTRANO_DATA_DIR}/dialog@2x.png
     COMMAND ${picture_run} --window=155x115 --screenshot ${VELTRANO_DATA_DIR}/preview.png
     DEPENDS veltrano ${VELTRANO_DATA_DIR}/data.rar
     COMMENT "Rendering the dialog and preview pictures from the saver's own scene")

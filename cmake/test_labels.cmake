@@ -21,10 +21,9 @@ set(VELTRANO_INSTALL_SUITES DebPackage Installed XscreensaverForm XscreensaverHa
 set(VELTRANO_DETERMINISM_SUITES WorldGenerator)
 set(VELTRANO_SOUND_SUITES OpenAlRender)
 set(VELTRANO_DISPLAY_LABELS gl install)
-# Left out of the one-process runs (they still run in processes of their
-# own): the saver still crashes, rarely, when its host window goes while it
-# starts; seen once, in the one-process run, and not yet found.
-set(VELTRANO_NOT_IN_WHOLE_PROCESS SaverRun.AHostWindowDestroyedWhileTheRunStartsEndsItQuietly)
+# Tests left out of the one-process runs (they still run in processes of
+# their own), each with its reason; none at present.
+set(VELTRANO_NOT_IN_WHOLE_PROCESS "")
 
 # A Google Test filter matching every test of the given suites.
 function(veltrano_suite_filter out)
@@ -60,8 +59,12 @@ function(veltrano_discover_labelled_tests target)
   gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST TEST_FILTER "*-${labelled}"
     PROPERTIES LABELS unit TIMEOUT 300 ENVIRONMENT VELTRANO_TEST_DISPLAY=none)
   string(JOIN ":" left_out ${VELTRANO_NOT_IN_WHOLE_PROCESS})
+  set(whole_filter "*")
+  if(left_out)
+    set(whole_filter "*-${left_out}")
+  endif()
   add_test(NAME ${target}.WholeProcess
-    COMMAND ${target} ${VELTRANO_SHUFFLED} --gtest_brief=1 --gtest_filter=*-${left_out})
+    COMMAND ${target} ${VELTRANO_SHUFFLED} --gtest_brief=1 --gtest_filter=${whole_filter})
   # The longest test of all: started first when ctest runs tests side by side.
   set_tests_properties(${target}.WholeProcess PROPERTIES
     LABELS whole TIMEOUT 1800 COST 100000 ENVIRONMENT VELTRANO_TEST_DISPLAY=own)

@@ -9,6 +9,7 @@
 namespace shell {
 
 const char kDialogPictureFile[] = "dialog.png";
+const char kDialogPicture2xFile[] = "dialog@2x.png";
 const char kPreviewPictureFile[] = "preview.png";
 
 bool readPngPicture(const std::string& path, RgbPicture& picture) {

@@ -12,6 +12,7 @@ namespace shell {
 
 // File names in the data folder.
 extern const char kDialogPictureFile[];   // 280 × 140, shown at the dialog's top right
+extern const char kDialogPicture2xFile[]; // 560 × 280, the same for a display at scale 2
 extern const char kPreviewPictureFile[];  // 155 × 115, the preview window's picture
 
 // Decoded pixels, top row first, 3 bytes (R, G, B) per pixel.

@@ -73,9 +73,26 @@ void deleteGlContext() {
   g_window = nullptr;
 }
 
+// A host's window may go at any moment. After a swap the GL driver asks the
+// server for the window's size at the next drawing call, and Mesa's software
+// driver uses the answer unchecked: when the window has gone, the error (ours
+// to take quietly) leaves the size undefined, and the next read of the depth
+// buffer may crash. So the swap and that question happen while the server is
+// held with the host known to exist; the drawing is finished before, to keep
+// the hold short. A host found gone gets no swap: the run ends at its next
+// look at the messages.
 void swapBuffers() {
   if (wayland::selected()) return wayland::swapBuffers();
-  if (g_window) SDL_GL_SwapWindow(g_window);
+  if (!g_window) return;
+  if (!sdl::hasHostWindow(g_window)) {
+    SDL_GL_SwapWindow(g_window);
+    return;
+  }
+  glFinish();
+  if (!sdl::holdHostWindow(g_window)) return;
+  SDL_GL_SwapWindow(g_window);
+  glClear(0);  // clears nothing, but makes the driver take the window's size now
+  sdl::releaseHostWindow(g_window);
 }
 
 // The layer back end's swaps never wait: its frames are paced by the

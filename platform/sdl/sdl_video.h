@@ -47,12 +47,16 @@ void forgetHostWindow(SDL_Window* window);
 void noteWindowSystemEvent(const SDL_Event& event);
 bool hostWindowGone();
 // SDL reads a host window's visual before it makes a GL context for it, and
-// crashes when the window has gone meanwhile. holdHostWindow grabs the X
+// crashes when the window has gone meanwhile; so does the GL driver when the
+// window goes between a buffer swap and the driver's next question about its
+// size (platform/sdl/gl_sdl.cpp). holdHostWindow grabs the X
 // server while the host still exists (true; always true for a window of our
 // own) and reports a host that is gone (false, nothing held);
 // releaseHostWindow lets the server go again.
 bool holdHostWindow(SDL_Window* window);
 void releaseHostWindow(SDL_Window* window);
+// True for a window made from a host's window (an embedded run).
+bool hasHostWindow(SDL_Window* window);
 
 // Keys for a full-screen saver's window that lost the keyboard focus or its
 // grab to another client (platform/x11/raw_keyboard_x11.cpp): from the

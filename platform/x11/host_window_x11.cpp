@@ -108,6 +108,8 @@ bool holdHostWindow(SDL_Window* window) {
   return false;
 }
 
+bool hasHostWindow(SDL_Window* window) { return window && g_hosts.find(window) != g_hosts.end(); }
+
 void releaseHostWindow(SDL_Window* window) {
   SDL_SysWMinfo info;
   if (g_hosts.find(window) == g_hosts.end() || !x11Info(window, info)) return;

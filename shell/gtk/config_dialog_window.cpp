@@ -70,19 +70,38 @@ GtkRange* newSlider(DialogSlider slider, int widthInPixels) {
   return GTK_RANGE(scale);
 }
 
-// Our picture, or an empty area of its size when the file is missing.
+// Our picture in the pixels of the image's display: at scale 2 and above the
+// one drawn with twice the pixels (not the small one enlarged), else the
+// small one; nothing when the file is missing.
+void showPictureAtScale(GtkImage* image) {
+  const bool twice = gtk_widget_get_scale_factor(GTK_WIDGET(image)) >= 2;
+  RgbPicture picture;
+  const int scale = twice && loadResourcePicture(kDialogPicture2xFile, picture) ? 2 : 1;
+  if (scale == 1 && !loadResourcePicture(kDialogPictureFile, picture)) {
+    gtk_image_clear(image);
+    return;
+  }
+  GBytes* bytes = g_bytes_new(picture.rgb.data(), picture.rgb.size());
+  GdkPixbuf* pixbuf = gdk_pixbuf_new_from_bytes(bytes, GDK_COLORSPACE_RGB, FALSE, 8, picture.width,
+                                                picture.height, picture.width * 3);
+  // A surface of the picture's pixels at its scale keeps the dialog's size
+  // in the dialog's units.
+  cairo_surface_t* surface = gdk_cairo_surface_create_from_pixbuf(pixbuf, scale, nullptr);
+  gtk_image_set_from_surface(image, surface);
+  cairo_surface_destroy(surface);
+  g_object_unref(pixbuf);
+  g_bytes_unref(bytes);
+}
+
+// Our picture, or an empty area of its size when the file is missing; drawn
+// anew when the dialog moves to a display of another scale.
 GtkImage* newPicture() {
   GtkWidget* image = gtk_image_new();
   gtk_widget_set_size_request(image, kPictureWidth, kPictureHeight);
-  RgbPicture picture;
-  if (loadResourcePicture(kDialogPictureFile, picture)) {
-    GBytes* bytes = g_bytes_new(picture.rgb.data(), picture.rgb.size());
-    GdkPixbuf* pixbuf = gdk_pixbuf_new_from_bytes(bytes, GDK_COLORSPACE_RGB, FALSE, 8, picture.width,
-                                                  picture.height, picture.width * 3);
-    gtk_image_set_from_pixbuf(GTK_IMAGE(image), pixbuf);
-    g_object_unref(pixbuf);
-    g_bytes_unref(bytes);
-  }
+  showPictureAtScale(GTK_IMAGE(image));
+  g_signal_connect(image, "notify::scale-factor",
+                   G_CALLBACK(+[](GtkWidget* widget, GParamSpec*, gpointer) { showPictureAtScale(GTK_IMAGE(widget)); }),
+                   nullptr);
   gtk_widget_set_halign(image, GTK_ALIGN_END);
   gtk_widget_set_valign(image, GTK_ALIGN_START);
   return GTK_IMAGE(image);

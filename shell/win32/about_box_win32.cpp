@@ -20,10 +20,17 @@ void setTextUtf8(HWND dialog, int control, const std::string& text) {
   SetDlgItemTextW(dialog, control, wide.c_str());
 }
 
+// The product, its version, our credits, the licence and where the project
+// lives, one to a line (eight lines: as many as the text area holds).
+std::string aboutText() {
+  return std::string(kProductName) + "\nVersion " + kProductVersion + "\n\n" + resources::kAboutCreditsShort + "\n" +
+         kLicenceName + "\n" + kProjectWebAddress;
+}
+
 INT_PTR CALLBACK aboutBoxProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
   switch (message) {
     case WM_INITDIALOG:
-      setTextUtf8(dialog, IDC_ABOUT_TEXT, std::string(kProductName) + "\n" + resources::kAboutCredits);
+      setTextUtf8(dialog, IDC_ABOUT_TEXT, aboutText());
       return TRUE;
     case WM_COMMAND:
       if (LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL) {

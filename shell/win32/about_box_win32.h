@@ -1,5 +1,6 @@
 // The About box on Windows: dialog 105 of the program's resources, showing
-// the product name and our credits; OK or Escape closes it.
+// the product name, its version, our credits, the licence and the project's
+// address; OK or Escape closes it.
 #pragma once
 
 #include <windows.h>

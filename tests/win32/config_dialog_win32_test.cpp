@@ -1,21 +1,25 @@
 // The configuration dialog of the built veltrano.scr (/c) under Wine, driven
 // from here with window messages: dialog 101 shows its controls where the
 // template puts them and as the registry's settings say; OK writes the
-// registry, Cancel leaves it as it was; "About..." opens dialog 105.
+// registry, Cancel leaves it as it was; "About..." opens dialog 105, which
+// names the version, the licence and where the project lives.
 #include <windows.h>
 #include <commctrl.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "resources/resource_ids.h"
 #include "shell/config_dialog_model.h"
+#include "shell/project_info.h"
 #include "support/temp_folder.h"
 #include "win32/saver_process.h"
 
@@ -391,8 +395,35 @@ TEST_F(ConfigDialogWin32, AboutOpensDialog105OwnedByTheDialog) {
   const HWND about = findDialog(process_, "About", dialog);
   ASSERT_NE(about, nullptr);
   EXPECT_EQ(windowText(GetDlgItem(about, IDOK)), "OK");
-  EXPECT_EQ(windowText(GetDlgItem(about, IDC_ABOUT_TEXT)).rfind("Veltrano\n", 0), 0u)
-      << windowText(GetDlgItem(about, IDC_ABOUT_TEXT));
+  const HWND textControl = GetDlgItem(about, IDC_ABOUT_TEXT);
+  wchar_t wide[512] = {};
+  GetWindowTextW(textControl, wide, 512);
+  std::vector<std::string> lines(1);
+  for (const wchar_t* c = wide; *c; ++c) {
+    if (*c == L'\n') lines.emplace_back();
+    else lines.back() += *c < 128 ? static_cast<char>(*c) : '?';
+  }
+  for (const std::string& expected :
+       {std::string(shell::kProductName), "Version " + std::string(shell::kProductVersion), std::string(shell::kLicenceName),
+        std::string(shell::kProjectWebAddress), std::string("? The Veltrano developers")}) {
+    EXPECT_NE(std::find(lines.begin(), lines.end(), expected), lines.end()) << "no line \"" << expected << "\"";
+  }
+  EXPECT_EQ(lines.front(), "Veltrano");
+  // All of it shows: drawn as the static control draws it (centred, broken
+  // at spaces) in the dialog's font, it fits the control's area.
+  RECT area{};
+  GetClientRect(textControl, &area);
+  HDC dc = GetDC(textControl);
+  const HFONT font = CreateFontA(-MulDiv(8, GetDeviceCaps(dc, LOGPIXELSY), 72), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,
+                                 DEFAULT_CHARSET, 0, 0, 0, 0, "MS Sans Serif");
+  const HGDIOBJ previous = SelectObject(dc, font);
+  RECT needed{0, 0, area.right, 0};
+  DrawTextW(dc, wide, -1, &needed, DT_CALCRECT | DT_CENTER | DT_WORDBREAK);
+  SelectObject(dc, previous);
+  DeleteObject(font);
+  ReleaseDC(textControl, dc);
+  EXPECT_LE(needed.right, area.right) << "a line too wide for the box";
+  EXPECT_LE(needed.bottom, area.bottom) << lines.size() << " lines need " << needed.bottom << " of " << area.bottom;
   EXPECT_FALSE(IsWindowEnabled(dialog)) << "the About box is modal";
 
   click(about, IDOK);

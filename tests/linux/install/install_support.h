@@ -146,6 +146,7 @@ inline const std::vector<InstalledFile>& installedFiles() {
       {"libexec/xscreensaver/veltrano", Kind::Symlink},
       {"share/veltrano/data.rar", Kind::File},
       {"share/veltrano/dialog.png", Kind::File},
+      {"share/veltrano/dialog@2x.png", Kind::File},
       {"share/veltrano/preview.png", Kind::File},
       {"share/xscreensaver/config/veltrano.xml", Kind::File},
       {"share/man/man6/veltrano.6", Kind::File},

@@ -4,9 +4,13 @@
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 #include <signal.h>
+#include <spawn.h>
 #include <stdlib.h>
+#include <sys/wait.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -29,6 +33,8 @@
 
 // After our headers: X11 defines macros such as None.
 #include <gdk/gdkx.h>
+
+extern char** environ;
 
 namespace shell {
 namespace {
@@ -636,6 +642,93 @@ TEST_F(ConfigDialogGtk, ShowsOurPictureAtTheTopRight) {
     g_object_unref(shot);
   }
   EXPECT_EQ(different, 0) << "the picture is shown unscaled; screenshot in " << path;
+}
+
+// Where `picture` shows unchanged on the screen, found by its first row:
+// its full height, and from its left edge at least `leastWidth` columns (a
+// dialog at scale 2 may reach past the screen's right edge). False when it
+// does not.
+bool findOnScreen(const GdkPixbuf* screen, const RgbPicture& picture, int leastWidth, int& atX, int& atY) {
+  const int width = gdk_pixbuf_get_width(screen), height = gdk_pixbuf_get_height(screen);
+  const int stride = gdk_pixbuf_get_rowstride(screen), channels = gdk_pixbuf_get_n_channels(screen);
+  const guchar* pixels = gdk_pixbuf_read_pixels(screen);
+  auto matches = [&](int x0, int y0, int rows, int columns) {
+    for (int y = 0; y < rows; ++y)
+      for (int x = 0; x < columns; ++x)
+        for (int k = 0; k < 3; ++k)
+          if (pixels[(y0 + y) * stride + (x0 + x) * channels + k] != picture.rgb[(y * picture.width + x) * 3 + k])
+            return false;
+    return true;
+  };
+  for (int y = 0; y + picture.height <= height; ++y)
+    for (int x = 0; x + leastWidth <= width; ++x) {
+      const int columns = std::min(picture.width, width - x);
+      if (matches(x, y, 1, columns) && matches(x, y, picture.height, columns)) {
+        atX = x;
+        atY = y;
+        return true;
+      }
+    }
+  return false;
+}
+
+// On a display at scale 2 (GDK_SCALE=2) the program's own dialog shows the
+// picture drawn with twice the pixels, pixel for pixel: not the small one
+// enlarged, which is what blurred it.
+TEST_F(ConfigDialogGtk, AtScaleTwoThePictureHasTwiceItsPixels) {
+  RgbPicture small, twice;
+  ASSERT_TRUE(loadResourcePicture(kDialogPictureFile, small));
+  ASSERT_TRUE(loadResourcePicture(kDialogPicture2xFile, twice));
+  ASSERT_EQ(twice.width, 2 * small.width);
+  ASSERT_EQ(twice.height, 2 * small.height);
+
+  std::vector<std::string> environment;
+  for (char** e = environ; *e; ++e) {
+    if (std::string(*e).rfind("GDK_SCALE=", 0) != 0) environment.push_back(*e);
+  }
+  environment.push_back("GDK_SCALE=2");
+  std::vector<char*> envp;
+  for (std::string& e : environment) envp.push_back(e.data());
+  envp.push_back(nullptr);
+  std::string program = std::string(VELTRANO_BINARY_DIR) + "/bin/veltrano", mode = "/c";
+  char* argv[] = {program.data(), mode.data(), nullptr};
+  pid_t pid = 0;
+  ASSERT_EQ(posix_spawn(&pid, argv[0], nullptr, nullptr, argv, envp.data()), 0);
+
+  // Screenshots of the whole screen until the picture shows (twenty seconds at most).
+  GdkWindow* root = gdk_get_default_root_window();
+  const std::string path = std::string(VELTRANO_BINARY_DIR) + "/config_dialog_scale2.png";
+  bool shown = false;
+  int x = 0, y = 0;
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (!shown && std::chrono::steady_clock::now() < end) {
+    pumpFor(std::chrono::milliseconds(200));
+    GdkPixbuf* shot = gdk_pixbuf_get_from_window(root, 0, 0, gdk_window_get_width(root), gdk_window_get_height(root));
+    ASSERT_NE(shot, nullptr);
+    shown = findOnScreen(shot, twice, twice.width * 3 / 4, x, y);
+    gdk_pixbuf_save(shot, path.c_str(), "png", nullptr, nullptr);
+    g_object_unref(shot);
+  }
+  kill(pid, SIGTERM);  // the dialog ends as Cancel
+  int status = 0;
+  waitpid(pid, &status, 0);
+  EXPECT_TRUE(shown) << "the 560 x 280 picture, pixel for pixel; screenshot in " << path;
+  EXPECT_GT(x, gdk_window_get_width(root) / 2) << "at the dialog's right";
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+
+  // And it is a picture of its own: the small one enlarged (each pixel
+  // doubled) differs from it along every edge (in a tenth of its pixels
+  // when this was written).
+  int differing = 0;
+  for (int py = 0; py < twice.height; ++py)
+    for (int px = 0; px < twice.width; ++px)
+      for (int k = 0; k < 3; ++k)
+        if (std::abs(int(twice.rgb[(py * twice.width + px) * 3 + k]) -
+                     int(small.rgb[((py / 2) * small.width + px / 2) * 3 + k])) > 8) {
+          ++differing;
+          break;
+        }
+  EXPECT_GT(differing, twice.width * twice.height / 20);
 }
 
 // The entry the program calls: modes from the display, a host window to stay

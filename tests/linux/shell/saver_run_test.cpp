@@ -378,6 +378,36 @@ TEST_F(SaverRun, AHostWindowDestroyedWhileTheRunStartsEndsItQuietly) {
   XCloseDisplay(display);
 }
 
+// The host may also go between two frames, after the saver's buffer swap
+// and before its next drawing, when the GL driver asks the server for the
+// window's size again: there the answer is an error, and the run crashed
+// once in a while (in a read of the depth buffer). The host goes at a sweep
+// of moments after the first frame, a few milliseconds apart (a frame takes
+// some tens of them), each time in a run of its own.
+TEST_F(SaverRun, AHostWindowDestroyedBetweenFramesEndsTheRunQuietly) {
+  Display* display = XOpenDisplay(nullptr);
+  ASSERT_NE(display, nullptr);
+  for (int afterMs = 0; afterMs <= 60; afterMs += 6) {
+    const ::Window host = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 160, 120, 0, 0, 0);
+    XMapWindow(display, host);
+    XSync(display, False);
+    const std::string trace = path("t.jsonl");
+    fs::remove(trace);
+    const pid_t pid = start({"-window-id", std::to_string(host), "--fixed-dt", "0.02", "--trace", trace});
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (lines(trace).empty() && std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    ASSERT_FALSE(lines(trace).empty()) << stderrText();
+    std::this_thread::sleep_for(std::chrono::milliseconds(afterMs));
+    XDestroyWindow(display, host);
+    XSync(display, False);
+    EXPECT_EQ(wait(pid), 0) << afterMs << " ms after the first frame: " << stderrText();
+    EXPECT_EQ(stderrText(), "") << afterMs;
+  }
+  XCloseDisplay(display);
+}
+
 // The top-level windows titled `name`.
 std::vector<::Window> topLevelsNamed(Display* display, const std::string& name) {
   std::vector<::Window> found;
@@ -508,7 +538,8 @@ TEST_F(SaverRun, ThePreviewAndDialogPicturesAreTheSaversOwnFrame) {
     const char* file;
     const char* window;
   };
-  for (const Picture picture : {Picture{"preview.png", "--window=155x115"}, Picture{"dialog.png", "--window=280x140"}}) {
+  for (const Picture picture : {Picture{"preview.png", "--window=155x115"}, Picture{"dialog.png", "--window=280x140"},
+                                Picture{"dialog@2x.png", "--window=560x280"}}) {
     const std::string built = std::string(VELTRANO_BINARY_DIR) + "/share/veltrano/" + picture.file;
     ASSERT_EQ(run({picture.window, "--seed", std::to_string(VELTRANO_PICTURE_SEED), "--fixed-dt", "0.02", "--frames",
                    std::to_string(VELTRANO_PICTURE_FRAMES), "--clock=off", "--sound=off", "--music=off",
