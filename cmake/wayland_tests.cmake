@@ -4,7 +4,7 @@
 # tests also need foot, a terminal as their ordinary window, and weston,
 # whose headless back end is a compositor without the layer shell.
 set(VELTRANO_WAYLAND_CASES
-  SaverCoversTheOutput RaceOnTheFirstOutputBlackOnTheOther NativeBesideXwayland PointerTravelAndClicksEndIt
+  SaverCoversTheOutput RaceOnTheFirstOutputBlackOnTheOther RaceOnTheOutputNamed NativeBesideXwayland PointerTravelAndClicksEndIt
   SwayidleStartsTheSaverAndAKeyEndsIt TheSessionStillGoesIdleWhileItDraws)
 set(VELTRANO_WAYLAND_LAYER_CASES
   BackgroundBehindAnOrdinaryWindow SwayConfigStartsTheBackground BackgroundOnEveryOutputOrTheOneNamed

@@ -182,7 +182,8 @@ RunOptions parseRunOptions(const std::vector<std::string>& argv) {
   const bool layered = o.layer != platform::DesktopLayer::Ordinary;
   if (o.error.empty() && layered && (o.root || o.windowId != 0 || o.window))
     o.error = "--layer does not go with -root, -window-id or --window";
-  if (o.error.empty() && !o.outputName.empty() && !layered) o.error = "--output goes with --layer";
+  if (o.error.empty() && !o.outputName.empty() && (o.root || o.windowId != 0 || o.window))
+    o.error = "--output does not go with -root, -window-id or --window";
   return o;
 }
 
@@ -206,7 +207,8 @@ std::string usageText() {
          "  --layer=overlay on Wayland: the race above every window and panel, ended by\n"
          "                  input as /s is; both need a compositor with the wlr layer\n"
          "                  shell (sway, Hyprland, labwc, river, KDE Plasma)\n"
-         "  --output NAME   with --layer: draw on that output alone (default: every one)\n"
+         "  --output NAME   /s: the race on that output (default: the primary one);\n"
+         "                  --layer: draw on that output alone (default: every one)\n"
          "  --data DIR      the folder holding data.rar, for this run\n"
          "  --seed N        seed the random generator with N (reproducible races)\n"
          "  --fixed-dt S    advance every frame by S seconds (0 to 0.25) instead of the\n"

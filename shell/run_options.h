@@ -18,7 +18,7 @@ struct RunOptions {
   bool showFps = false;            // -fps
   bool window = false;             // --window[=WxH]
   platform::DesktopLayer layer = platform::DesktopLayer::Ordinary;  // --layer=background|overlay
-  std::string outputName;          // --output NAME: the output a layer run draws on
+  std::string outputName;          // --output NAME: the output the race (or a layer run) is drawn on
   int windowWidth = 800;
   int windowHeight = 600;
   std::string dataFolder;          // --data DIR

@@ -48,6 +48,8 @@ SaverWindowPlan planFor(const RunOptions& options) {
     plan.display = SaverDisplay::Windowed;
     plan.windowWidth = options.windowWidth;
     plan.windowHeight = options.windowHeight;
+  } else {
+    plan.outputName = options.outputName;
   }
   return plan;
 }

@@ -83,9 +83,9 @@ RunWindows createSaverWindows(SaverApp& app, const Settings& settings, const Sav
     return made;
   }
 
-  // The race goes on the primary output; every other usable output gets a
-  // black cover.
-  const std::uint32_t raceMonitor = raceMonitorOf(app);
+  // The race goes on the output named, else the primary one; every other
+  // usable output gets a black cover.
+  const std::uint32_t raceMonitor = plan.outputName.empty() ? raceMonitorOf(app) : monitorNamed(app, plan.outputName);
   if (raceMonitor == app.monitorCount) return made;
 
   for (std::uint32_t i : monitorOrder(app, raceMonitor)) {

@@ -26,7 +26,7 @@ struct SaverWindowPlan {
   int windowHeight = 600;
   std::uintptr_t hostWindow = 0;  // Embedded
   platform::DesktopLayer layer = platform::DesktopLayer::Ordinary;  // Layer
-  std::string outputName;         // Layer: the output by name; "" = every output
+  std::string outputName;         // Layer: the output by name, "" = every output; FullScreen: the race's output, "" = the primary
 };
 
 // One run's windows, beside the covers a full-screen run records in the

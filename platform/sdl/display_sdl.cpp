@@ -20,6 +20,21 @@ DisplayMode fromSdlMode(const SDL_DisplayMode& m) {
   return mode;
 }
 
+// SDL names a Wayland output by its description ("Headless output 2"); the
+// compositor's own name ("HEADLESS-2", "DP-1") is what users know it by, and
+// what --output takes. Where the compositor tells them (those with the layer
+// shell), each output is named so, matched by its place on the desktop.
+void nameAsTheCompositorDoes(std::vector<DisplayDevice>& devices) {
+  std::string problem;
+  if (!onWayland() || !wayland::connect(problem)) return;
+  for (const DisplayDevice& output : wayland::outputs()) {
+    for (DisplayDevice& device : devices) {
+      if (device.attachedToDesktop && device.desktopX == output.desktopX && device.desktopY == output.desktopY)
+        device.adapterName = output.adapterName;
+    }
+  }
+}
+
 }  // namespace sdl
 
 std::vector<DisplayDevice> displayDevices() {
@@ -44,6 +59,7 @@ std::vector<DisplayDevice> displayDevices() {
     }
     devices.push_back(device);
   }
+  sdl::nameAsTheCompositorDoes(devices);
   return devices;
 }
 

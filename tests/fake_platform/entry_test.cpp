@@ -260,6 +260,7 @@ TEST_F(Entry, LayerRunsAskForTheDesktopsLayersFirstAndNameTheirOutput) {
       {{"veltrano", "--layer=background"}, platform::DesktopLayer::Background, ""},
       {{"veltrano", "--layer", "overlay", "--output", "HEADLESS-2"}, platform::DesktopLayer::Overlay, "HEADLESS-2"},
       {{"veltrano", "--output=primary", "--layer=background"}, platform::DesktopLayer::Background, "primary"},
+      {{"veltrano", "--output", "HEADLESS-2", "/s"}, platform::DesktopLayer::Ordinary, "HEADLESS-2"},
   };
   for (const Case& c : cases) {
     fake::state().log.clear();
@@ -268,6 +269,7 @@ TEST_F(Entry, LayerRunsAskForTheDesktopsLayersFirstAndNameTheirOutput) {
     EXPECT_EQ(ran_, "saver") << c.argv[1];
     EXPECT_EQ(options_.layer, c.layer) << c.argv[1];
     EXPECT_EQ(options_.outputName, c.output) << c.argv[1];
+    if (c.layer == platform::DesktopLayer::Ordinary) continue;
     ASSERT_FALSE(fake::state().log.empty());
     EXPECT_EQ(fake::state().log.front(), "useDesktopLayers") << c.argv[1];
   }
@@ -284,7 +286,8 @@ TEST_F(Entry, LayerRunsAskForTheDesktopsLayersFirstAndNameTheirOutput) {
 
   for (const std::vector<std::string>& bad : std::vector<std::vector<std::string>>{
            {"--layer"}, {"--layer=desktop"}, {"--layer=background", "--window"}, {"--layer=overlay", "-root"},
-           {"-window-id", "0x1a00003", "--layer=overlay"}, {"--output", "HEADLESS-2", "/s"}, {"--layer=overlay", "--output"}}) {
+           {"-window-id", "0x1a00003", "--layer=overlay"}, {"--output", "HEADLESS-2", "--window"},
+           {"-root", "--output", "HEADLESS-2"}, {"--layer=overlay", "--output"}}) {
     std::vector<std::string> argv{"veltrano"};
     argv.insert(argv.end(), bad.begin(), bad.end());
     testing::internal::CaptureStderr();

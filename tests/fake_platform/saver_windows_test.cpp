@@ -96,6 +96,26 @@ TEST_F(SaverWindows, TheRaceIsOnThePrimaryOutputWhereverItSits) {
   }
 }
 
+// --output NAME puts the race on that output, and the black cover on the
+// primary one.
+TEST_F(SaverWindows, TheRaceIsOnTheOutputNamed) {
+  fake::state().devices = {fake::attachedDevice("primary", 0, 0, 1280, 1024, true),
+                           fake::attachedDevice("HEADLESS-2", 1280, 0, 1920, 1080, false)};
+  enumerateMonitors(app_);
+  SaverWindowPlan plan;
+  plan.outputName = "HEADLESS-2";
+  const platform::Window main = createSaverWindows(app_, settings_, plan).main;
+  ASSERT_NE(main, 0u);
+  ASSERT_EQ(fake::state().windows.size(), 2u);
+  const platform::WindowRequest& race = fake::state().windows[0];
+  EXPECT_EQ(race.kind, platform::WindowKind::Saver);
+  EXPECT_EQ(race.rect.left, 1280);
+  EXPECT_EQ(app_.monitors[1].window, main);
+  const platform::WindowRequest& cover = fake::state().windows[1];
+  EXPECT_EQ(cover.kind, platform::WindowKind::BlackCover);
+  EXPECT_EQ(cover.rect.left, 0);
+}
+
 TEST_F(SaverWindows, UnusableMonitorsAndFailuresGiveNoMainWindow) {
   platform::DisplayDevice unattached;
   unattached.adapterName = "spare";

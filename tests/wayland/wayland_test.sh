@@ -90,6 +90,27 @@ RaceOnTheFirstOutputBlackOnTheOther() {
   wait_for_exit "$pid" 20 || fail "the saver ended with status $?"
 }
 
+# --output NAME, by the compositor's name of the output, puts the race there
+# and black on the first; a name no output has is one line and status 1.
+RaceOnTheOutputNamed() {
+  start_session "$build" 2
+  local err
+  err=$(saver --output DP-9 /s 2>&1)
+  local status=$?
+  [ "$status" -eq 1 ] || fail "an output that does not exist gave status $status"
+  [ "$err" = "veltrano: --output DP-9: there is no such output (there are: HEADLESS-1, HEADLESS-2)" ] ||
+    fail "an output that does not exist said: $err"
+  exec_it=1 saver --output HEADLESS-2 /s &
+  local pid=$!
+  local first second
+  second=$(wait_for_picture second scene HEADLESS-2)
+  first=$(picture_kind "$(screenshot first HEADLESS-1)")
+  [ "$second" = scene ] || fail "the output named shows a $second picture, not the race"
+  [ "$first" = black ] || fail "the other output shows a $first picture, not black"
+  as_user wtype -k space
+  wait_for_exit "$pid" 20 || fail "the saver ended with status $?"
+}
+
 # With Xwayland beside the compositor (DISPLAY and WAYLAND_DISPLAY both
 # set), the saver still runs as a native Wayland client.
 NativeBesideXwayland() {
