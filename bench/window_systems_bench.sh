@@ -38,9 +38,16 @@ start_session "$build" 1
 results=$session/out
 run_args=(--window="$size" --seed 7 --fixed-dt 0.02 --frames "$frames" --clock=off --vsync=off --sound=off --music=off)
 
-exec 8< <(Xvfb -displayfd 1 -screen 0 1280x1024x24 -nolisten tcp 2>/dev/null)
-read -r x_display <&8 || { echo "Xvfb did not start" >&2; exit 1; }
-xvfb_pid=$(pgrep -n -x Xvfb)
+# An X server of the bench's own, ended by its own id.
+Xvfb -displayfd 9 -screen 0 1280x1024x24 -nolisten tcp 9> "$results/x_display" 2>/dev/null &
+xvfb_pid=$!
+x_display=""
+for _ in $(seq 100); do
+  x_display=$(cat "$results/x_display" 2>/dev/null)
+  [ -n "$x_display" ] && break
+  sleep 0.1
+done
+[ -n "$x_display" ] || { echo "Xvfb did not start" >&2; exit 1; }
 
 for ((round = 1; round <= rounds; ++round)); do
   as_user "$session/prefix/bin/veltrano" "${run_args[@]}" --bench "$results/wayland-$round.json" 2>/dev/null ||
