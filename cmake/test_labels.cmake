@@ -22,8 +22,12 @@ set(VELTRANO_DETERMINISM_SUITES WorldGenerator)
 set(VELTRANO_SOUND_SUITES OpenAlRender)
 set(VELTRANO_DISPLAY_LABELS gl install)
 # Tests left out of the one-process runs (they still run in processes of
-# their own), each with its reason; none at present.
-set(VELTRANO_NOT_IN_WHOLE_PROCESS "")
+# their own), each with its reason:
+# - DebPackage builds the whole program again with the packagers' flags and
+#   checks the packages with other programs: minutes of both cores, run
+#   twice at once when it sat in both runs, and nothing of it stays in the
+#   test program's process but a temporary folder.
+set(VELTRANO_NOT_IN_WHOLE_PROCESS "DebPackage.*")
 
 # A Google Test filter matching every test of the given suites.
 function(veltrano_suite_filter out)

@@ -30,7 +30,15 @@ cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELTRANO_BENCH=OFF 
   -DCMAKE_C_FLAGS="$sanitize" -DCMAKE_CXX_FLAGS="$sanitize" \
   -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" >/dev/null
 cmake --build build-asan -j"$(nproc)"
-export ASAN_OPTIONS="detect_leaks=1:halt_on_error=1:detect_stack_use_after_return=0"
+# intercept_tls_get_addr=0: this compiler's runtime guesses the bounds of a
+# thread's dynamic TLS block from the two words before it whenever the block
+# starts 16 bytes into a page, which on this C library is only chance (the
+# GL driver's per-thread blocks come from malloc). A wrong guess sends the
+# leak checker's scan to a wild address, and the process dies at exit with
+# "Tracer caught signal 11" after every test passed. The blocks stay
+# reachable without the interceptor: the thread's static TLS, which is
+# scanned, points to them.
+export ASAN_OPTIONS="detect_leaks=1:halt_on_error=1:detect_stack_use_after_return=0:intercept_tls_get_addr=0"
 export LSAN_OPTIONS="suppressions=$root/tests/sanitizer/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 cd build-asan

@@ -408,20 +408,29 @@ TEST_F(SaverRun, AHostWindowDestroyedBetweenFramesEndsTheRunQuietly) {
   XCloseDisplay(display);
 }
 
-// The top-level windows titled `name`.
+int ignoreXError(Display*, XErrorEvent*) { return 0; }
+
+// The top-level windows titled `name`. Other programs' windows may go
+// between the listing and the look at their names: the errors that makes
+// are ignored, not left to Xlib's handler, which ends the test program.
 std::vector<::Window> topLevelsNamed(Display* display, const std::string& name) {
   std::vector<::Window> found;
+  XSync(display, False);
+  const XErrorHandler previous = XSetErrorHandler(ignoreXError);
   ::Window root = 0, parent = 0, *children = nullptr;
   unsigned count = 0;
-  if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count)) return found;
-  for (unsigned i = 0; i < count; ++i) {
-    char* title = nullptr;
-    if (XFetchName(display, children[i], &title) && title) {
-      if (name == title) found.push_back(children[i]);
-      XFree(title);
+  if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count)) {
+    for (unsigned i = 0; i < count; ++i) {
+      char* title = nullptr;
+      if (XFetchName(display, children[i], &title) && title) {
+        if (name == title) found.push_back(children[i]);
+        XFree(title);
+      }
     }
   }
   if (children) XFree(children);
+  XSync(display, False);
+  XSetErrorHandler(previous);
   return found;
 }
 
