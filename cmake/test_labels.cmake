@@ -1,6 +1,7 @@
 # ctest labels for the tests, by suite:
 #   unit         fast, no display, no installed files (ctest -L unit); the
-#                fuzz targets' corpus replays among them (cmake/fuzz.cmake)
+#                fuzz targets' corpus replays among them, labelled corpus
+#                too (cmake/fuzz.cmake)
 #   gl           a real GL context, a toolkit or an X display
 #   reference    compared with the reference RAR decoders (node-unrar-js, unar)
 #   install      the installed tree, the Debian package and the xscreensaver form
@@ -28,6 +29,13 @@ set(VELTRANO_DISPLAY_LABELS gl install)
 #   twice at once when it sat in both runs, and nothing of it stays in the
 #   test program's process but a temporary folder.
 set(VELTRANO_NOT_IN_WHOLE_PROCESS "DebPackage.*")
+# A build that runs only the one-process runs (the sanitizer build) may
+# leave more out of them: whole labels, and single tests (Google Test
+# patterns). It may also split each run into shards, processes of their own
+# that share the program's tests, so that both cores work.
+set(VELTRANO_WHOLE_PROCESS_OMITS_LABELS "" CACHE STRING "Labels whose tests the one-process runs leave out")
+set(VELTRANO_WHOLE_PROCESS_OMITS_TESTS "" CACHE STRING "Tests (Google Test patterns) the one-process runs leave out")
+set(VELTRANO_WHOLE_PROCESS_SHARDS 1 CACHE STRING "Processes each one-process run is split into")
 
 # A Google Test filter matching every test of the given suites.
 function(veltrano_suite_filter out)
@@ -62,16 +70,31 @@ function(veltrano_discover_labelled_tests target)
   string(JOIN ":" labelled ${labelled})
   gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST TEST_FILTER "*-${labelled}"
     PROPERTIES LABELS unit TIMEOUT 300 ENVIRONMENT VELTRANO_TEST_DISPLAY=none)
-  string(JOIN ":" left_out ${VELTRANO_NOT_IN_WHOLE_PROCESS})
+  set(left_out ${VELTRANO_NOT_IN_WHOLE_PROCESS} ${VELTRANO_WHOLE_PROCESS_OMITS_TESTS})
+  foreach(label ${VELTRANO_WHOLE_PROCESS_OMITS_LABELS})
+    string(TOUPPER ${label} upper)
+    list(TRANSFORM VELTRANO_${upper}_SUITES APPEND ".*" OUTPUT_VARIABLE suites)
+    list(APPEND left_out ${suites})
+  endforeach()
+  string(JOIN ":" left_out ${left_out})
   set(whole_filter "*")
   if(left_out)
     set(whole_filter "*-${left_out}")
   endif()
-  add_test(NAME ${target}.WholeProcess
-    COMMAND ${target} ${VELTRANO_SHUFFLED} --gtest_brief=1 --gtest_filter=${whole_filter})
-  # The longest test of all: started first when ctest runs tests side by side.
-  set_tests_properties(${target}.WholeProcess PROPERTIES
-    LABELS whole TIMEOUT 1800 COST 100000 ENVIRONMENT VELTRANO_TEST_DISPLAY=own)
+  set(shards ${VELTRANO_WHOLE_PROCESS_SHARDS})
+  foreach(shard RANGE 1 ${shards})
+    set(name ${target}.WholeProcess)
+    set(environment VELTRANO_TEST_DISPLAY=own)
+    if(shards GREATER 1)
+      set(name ${name}.${shard}of${shards})
+      math(EXPR index "${shard} - 1")
+      list(APPEND environment GTEST_TOTAL_SHARDS=${shards} GTEST_SHARD_INDEX=${index})
+    endif()
+    add_test(NAME ${name} COMMAND ${target} ${VELTRANO_SHUFFLED} --gtest_brief=1 --gtest_filter=${whole_filter})
+    # The longest tests of all: started first when ctest runs tests side by side.
+    set_tests_properties(${name} PROPERTIES
+      LABELS whole TIMEOUT 1800 COST 100000 ENVIRONMENT "${environment}")
+  endforeach()
 endfunction()
 
 # veltrano_tests_in_one_process(name target tests...): the given tests run
