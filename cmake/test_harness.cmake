@@ -1,9 +1,9 @@
 # The main of every test program (tests/harness/): GoogleTest's main, plus
 # the display its tests ask for (VELTRANO_TEST_DISPLAY=own starts an X
-# server of the program's own, =none runs without a display) and a guard
-# that puts the environment, the working directory, the settings record and
-# the platform's flags back after each test. A test program links
-# veltrano_test_main first, in place of GTest::gtest_main.
+# server of the program's own, =none runs without a display), a guard that
+# puts the environment, the working directory, the settings record and the
+# platform's flags back after each test, and the tree's folders. A test
+# program links veltrano_test_main first, in place of GTest::gtest_main.
 if(CMAKE_CROSSCOMPILING)
   # GoogleTest cross-built from the source Debian ships in /usr/src: the one
   # scripts/windows.sh installed beside the libraries, else built here.
@@ -19,7 +19,11 @@ else()
 endif()
 
 add_library(veltrano_test_main STATIC
-  tests/harness/test_main.cpp tests/harness/process_state.cpp tests/harness/own_display.cpp)
+  tests/harness/test_main.cpp tests/harness/process_state.cpp tests/harness/own_display.cpp
+  tests/harness/build_paths.cpp)
+# The only file compiled with this tree's folders (harness/build_paths.h).
+set_source_files_properties(tests/harness/build_paths.cpp PROPERTIES COMPILE_DEFINITIONS
+  "VELTRANO_SOURCE_DIR=\"${CMAKE_SOURCE_DIR}\";VELTRANO_BINARY_DIR=\"${CMAKE_BINARY_DIR}\"")
 target_include_directories(veltrano_test_main PUBLIC ${CMAKE_SOURCE_DIR}/tests ${CMAKE_SOURCE_DIR})
 target_link_libraries(veltrano_test_main PUBLIC GTest::gtest veltrano_shell)
 

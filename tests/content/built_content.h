@@ -9,10 +9,11 @@
 #include <vector>
 
 #include "data/data_file.h"
+#include "harness/build_paths.h"
 
 namespace contenttest {
 
-inline std::string builtArchivePath() { return std::string(VELTRANO_BINARY_DIR) + "/share/veltrano/data.rar"; }
+inline std::string builtArchivePath() { return testsupport::binaryDir() + "/share/veltrano/data.rar"; }
 
 // The bytes of one member; empty when the member (or the archive) is missing.
 inline std::vector<std::uint8_t> builtMember(const std::string& name) {

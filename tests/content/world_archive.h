@@ -11,12 +11,13 @@
 #include <vector>
 
 #include "data/data_file.h"
+#include "harness/build_paths.h"
 
 namespace world_test {
 
-inline std::string builtArchive() { return std::string(VELTRANO_BINARY_DIR) + "/share/veltrano/data.rar"; }
+inline std::string builtArchive() { return testsupport::binaryDir() + "/share/veltrano/data.rar"; }
 // The folder the generator wrote the members into before packing them.
-inline std::string builtContentFolder() { return std::string(VELTRANO_BINARY_DIR) + "/content"; }
+inline std::string builtContentFolder() { return testsupport::binaryDir() + "/content"; }
 
 class BuiltArchive : public testing::Test {
  protected:

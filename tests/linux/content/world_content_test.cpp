@@ -26,6 +26,7 @@
 #include "data/image_jpeg.h"
 #include "data/image_tga.h"
 #include "content/world_archive.h"
+#include "harness/build_paths.h"
 
 namespace {
 
@@ -215,7 +216,7 @@ fs::path scratchFolder(const char* what) {
 using WorldContentReference = WorldContent;
 
 TEST_F(WorldContentReference, ReferenceDecoderExtractsWhatTheGeneratorWrote) {
-  const fs::path reference = fs::path(VELTRANO_SOURCE_DIR) / "tests" / "reference";
+  const fs::path reference = fs::path(testsupport::sourceDir()) / "tests" / "reference";
   ASSERT_TRUE(fs::exists(reference / "node_modules" / "node-unrar-js")) << "run scripts/setup.sh to install it";
   const fs::path target = scratchFolder("veltrano-world");
   const std::string command = "node \"" + (reference / "extract.js").string() + "\" \"" + world_test::builtArchive() +
@@ -236,7 +237,7 @@ TEST_F(WorldContentReference, ReferenceDecoderExtractsWhatTheGeneratorWrote) {
 }
 
 TEST(WorldGenerator, WritesTheSameBytesOnEveryRun) {
-  const fs::path tool = fs::path(VELTRANO_BINARY_DIR) / "bin" / "veltrano-content";
+  const fs::path tool = fs::path(testsupport::binaryDir()) / "bin" / "veltrano-content";
   ASSERT_TRUE(fs::exists(tool));
   const fs::path target = scratchFolder("veltrano-content");
   const std::string command = "\"" + tool.string() + "\" \"" + target.string() + "\" 2> /dev/null";

@@ -13,13 +13,14 @@
 #include "data/rar_test_data.h"
 #include "data/rar_test_files.h"
 #include "data/rar_writer.h"
+#include "harness/build_paths.h"
 
 namespace data {
 namespace {
 
 // Runs the reference decoder over the archive into `folder`; its exit status.
 int referenceExtract(const std::string& archive, const std::string& folder) {
-  const std::string command = "node '" VELTRANO_SOURCE_DIR "/tests/reference/extract.js' '" + archive +
+  const std::string command = "node '" + testsupport::sourceDir() + "/tests/reference/extract.js' '" + archive +
                               "' '" + folder + "' > /dev/null";
   const int status = std::system(command.c_str());
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -168,7 +169,7 @@ TEST(RarReference, ForcedModesAndStore) {
 // The content archive the build made: every member the same from unar, from
 // the reference decoder and from our reader.
 TEST(RarReference, ContentArchiveOpensInEveryReader) {
-  const std::string archive = VELTRANO_BINARY_DIR "/share/veltrano/data.rar";
+  const std::string archive = testsupport::binaryDir() + "/share/veltrano/data.rar";
   ScratchDir dir("rar_reference_content");
   ASSERT_EQ(unarExtract(archive, dir.path() + "/unar"), 0);
   ASSERT_EQ(referenceExtract(archive, dir.path() + "/reference"), 0);

@@ -13,6 +13,7 @@
 #include "data/rar_test_data.h"
 #include "data/rar_test_files.h"
 #include "data/rar_writer.h"
+#include "harness/build_paths.h"
 
 namespace data {
 namespace {
@@ -27,7 +28,7 @@ struct RunResult {
 
 // Runs the tool with the arguments (each quoted), capturing both streams.
 RunResult runTool(const std::vector<std::string>& args, const std::string& scratch) {
-  std::string command = "'" VELTRANO_BINARY_DIR "/bin/veltrano-rar'";
+  std::string command = "'" + testsupport::binaryDir() + "/bin/veltrano-rar'";
   for (const std::string& arg : args) command += " '" + arg + "'";
   const std::string errPath = scratch + "/stderr.txt";
   command += " 2> '" + errPath + "'";

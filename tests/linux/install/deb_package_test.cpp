@@ -11,6 +11,7 @@
 #include <set>
 
 #include "audio/openal/openal_backend.h"
+#include "harness/build_paths.h"
 #include "linux/install/install_support.h"
 
 namespace {
@@ -25,12 +26,12 @@ class DebPackage : public ::testing::Test {
     const std::string source = folder_ + "/veltrano";
     // The files git knows or would add: what a clean clone holds, with the
     // changes not yet committed.
-    const Finished files = run({"/usr/bin/git", "-C", VELTRANO_SOURCE_DIR, "ls-files", "--cached", "--others",
+    const Finished files = run({"/usr/bin/git", "-C", testsupport::sourceDir(), "ls-files", "--cached", "--others",
                                 "--exclude-standard", "-z"},
                                folder_);
     std::istringstream names(files.out);
     for (std::string name; std::getline(names, name, '\0');) {
-      const fs::path from = fs::path(VELTRANO_SOURCE_DIR) / name;
+      const fs::path from = fs::path(testsupport::sourceDir()) / name;
       if (!fs::exists(fs::symlink_status(from))) continue;  // deleted, not yet committed
       fs::create_directories((fs::path(source) / name).parent_path());
       fs::copy(from, fs::path(source) / name, fs::copy_options::copy_symlinks);

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "harness/build_paths.h"
 #include "support/file_text.h"
 
 extern char** environ;
@@ -109,7 +110,7 @@ inline Finished run(const std::vector<std::string>& argv, const std::string& out
 class InstalledTree {
  public:
   InstalledTree() : prefix_(makeTempFolder("veltrano-prefix")), scratch_(makeTempFolder("veltrano-scratch")) {
-    result_ = run({VELTRANO_CMAKE_COMMAND, "--install", VELTRANO_BINARY_DIR, "--prefix", prefix_}, scratch_);
+    result_ = run({VELTRANO_CMAKE_COMMAND, "--install", testsupport::binaryDir(), "--prefix", prefix_}, scratch_);
   }
   ~InstalledTree() {
     std::error_code ignored;

@@ -13,6 +13,7 @@
 #include <regex>
 #include <set>
 
+#include "harness/build_paths.h"
 #include "linux/install/install_support.h"
 #include "shell/settings.h"
 #include "shell/settings_store.h"
@@ -124,7 +125,7 @@ TEST_F(Installed, TheDesktopEntriesAndTheMetainfoValidate) {
   std::smatch size;
   ASSERT_TRUE(std::regex_search(text, size, std::regex(R"re(width="(\d+)" height="(\d+)")re")));
   Picture shot;
-  ASSERT_TRUE(readPng(std::string(VELTRANO_BINARY_DIR) + "/packaging/screenshot.png", shot));
+  ASSERT_TRUE(readPng(testsupport::binaryDir() + "/packaging/screenshot.png", shot));
   EXPECT_EQ(shot.width, std::stoi(size[1]));
   EXPECT_EQ(shot.height, std::stoi(size[2]));
   double dominant = 1;

@@ -20,6 +20,7 @@
 
 #include <png.h>
 
+#include "harness/build_paths.h"
 #include "linux/install/install_support.h"
 #include "support/audio_test_sounds.h"
 #include "shell/run_options.h"
@@ -135,7 +136,7 @@ bool parseForm(const std::string& xml, Form& form, std::string& error) {
 Form sourceForm() {
   Form form;
   std::string error;
-  EXPECT_TRUE(parseForm(fileText(std::string(VELTRANO_SOURCE_DIR) + "/packaging/veltrano.xml"), form, error))
+  EXPECT_TRUE(parseForm(fileText(testsupport::sourceDir() + "/packaging/veltrano.xml"), form, error))
       << error;
   return form;
 }

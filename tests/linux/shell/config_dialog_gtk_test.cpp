@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "harness/build_paths.h"
 #include "shell/config_dialog.h"
 #include "shell/config_dialog_model.h"
 #include "shell/gtk/about_box.h"
@@ -240,7 +241,7 @@ class ConfigDialogGtk : public ::testing::Test {
     fs::remove_all(folder_);
   }
 
-  static std::string dataFolder() { return std::string(VELTRANO_BINARY_DIR) + "/share/veltrano"; }
+  static std::string dataFolder() { return testsupport::binaryDir() + "/share/veltrano"; }
 
   // Opens the dialog on the loaded settings and the test's display modes.
   const ConfigDialogWindow::Controls& open(platform::DisplayControl control = {true, true}) {
@@ -623,7 +624,7 @@ TEST_F(ConfigDialogGtk, ShowsOurPictureAtTheTopRight) {
   ASSERT_LE(y0 + picture.height, height);
 
   // Screenshots of the window until it has been drawn (five seconds at most).
-  const std::string path = std::string(VELTRANO_BINARY_DIR) + "/config_dialog.png";
+  const std::string path = testsupport::binaryDir() + "/config_dialog.png";
   int different = -1;
   const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
   while (different != 0 && std::chrono::steady_clock::now() < end) {
@@ -690,14 +691,14 @@ TEST_F(ConfigDialogGtk, AtScaleTwoThePictureHasTwiceItsPixels) {
   std::vector<char*> envp;
   for (std::string& e : environment) envp.push_back(e.data());
   envp.push_back(nullptr);
-  std::string program = std::string(VELTRANO_BINARY_DIR) + "/bin/veltrano", mode = "/c";
+  std::string program = testsupport::binaryDir() + "/bin/veltrano", mode = "/c";
   char* argv[] = {program.data(), mode.data(), nullptr};
   pid_t pid = 0;
   ASSERT_EQ(posix_spawn(&pid, argv[0], nullptr, nullptr, argv, envp.data()), 0);
 
   // Screenshots of the whole screen until the picture shows (twenty seconds at most).
   GdkWindow* root = gdk_get_default_root_window();
-  const std::string path = std::string(VELTRANO_BINARY_DIR) + "/config_dialog_scale2.png";
+  const std::string path = testsupport::binaryDir() + "/config_dialog_scale2.png";
   bool shown = false;
   int x = 0, y = 0;
   const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);

@@ -31,6 +31,7 @@
 #include "data/rar_source.h"
 #include "data/rar_writer.h"
 #include "formats/content_fixtures.h"
+#include "harness/build_paths.h"
 #include "support/file_text.h"
 
 extern char** environ;
@@ -39,7 +40,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::string kContentArchive = std::string(VELTRANO_BINARY_DIR) + "/share/veltrano/data.rar";
+const std::string kContentArchive = testsupport::binaryDir() + "/share/veltrano/data.rar";
 
 std::vector<std::uint8_t> fileBytes(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -158,7 +159,7 @@ class DamagedContent : public ::testing::Test {
   // Runs the saver on the archive in the folder; returns the exit status
   // (128 + signal when it was killed, -1 when it had to be stopped).
   int runSaver() {
-    std::vector<std::string> args = {std::string(VELTRANO_BINARY_DIR) + "/bin/veltrano", "--window=160x120",
+    std::vector<std::string> args = {testsupport::binaryDir() + "/bin/veltrano", "--window=160x120",
                                      "--data", folder_, "--seed", "3", "--fixed-dt", "0.02", "--frames", "20"};
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());

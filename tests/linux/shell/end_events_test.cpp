@@ -25,6 +25,7 @@
 #include <thread>
 #include <vector>
 
+#include "harness/build_paths.h"
 #include "support/file_text.h"
 
 // After the other headers: X11 defines macros such as None.
@@ -118,11 +119,11 @@ class EndEvents : public ::testing::Test {
     const std::string content = folder + "/content";
     // The generator's folder where this build made the archive; otherwise
     // (a build that took its archive from another) the archive's members.
-    const std::string generated = std::string(VELTRANO_BINARY_DIR) + "/content";
+    const std::string generated = testsupport::binaryDir() + "/content";
     if (fs::exists(generated)) {
       fs::copy(generated, content, fs::copy_options::recursive);
     } else {
-      runRarTool({"extract-all", std::string(VELTRANO_BINARY_DIR) + "/share/veltrano/data.rar", content});
+      runRarTool({"extract-all", testsupport::binaryDir() + "/share/veltrano/data.rar", content});
     }
     const std::uint32_t vertices = 1500000;
     std::vector<std::uint32_t> words = {0, 0, 0, 0, 0, 0x3f800000, 0, vertices, 0, 0, 0, 0};
@@ -151,7 +152,7 @@ class EndEvents : public ::testing::Test {
 
   // Runs this build's archive tool with the given arguments; it must succeed.
   static void runRarTool(std::vector<std::string> args) {
-    const std::string tool = std::string(VELTRANO_BINARY_DIR) + "/bin/veltrano-rar";
+    const std::string tool = testsupport::binaryDir() + "/bin/veltrano-rar";
     args.insert(args.begin(), tool);
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
@@ -168,7 +169,7 @@ class EndEvents : public ::testing::Test {
     Saver saver;
     saver.trace = folder_ + "/trace" + std::to_string(run) + ".jsonl";
     saver.err = folder_ + "/stderr" + std::to_string(run) + ".txt";
-    std::vector<std::string> args = {std::string(VELTRANO_BINARY_DIR) + "/bin/veltrano",
+    std::vector<std::string> args = {testsupport::binaryDir() + "/bin/veltrano",
                                      c.fullScreen ? "/s" : "--window=320x240", "--trace", saver.trace};
     if (c.content == Content::SlowCompositions) {
       args.push_back("--data");

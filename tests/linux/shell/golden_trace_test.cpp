@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "harness/build_paths.h"
 #include "support/temp_folder.h"
 
 extern char** environ;
@@ -28,7 +29,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::string kGoldenFile = std::string(VELTRANO_SOURCE_DIR) + "/tests/golden/race_trace.jsonl";
+const std::string kGoldenFile = testsupport::sourceDir() + "/tests/golden/race_trace.jsonl";
 
 std::vector<std::string> lines(const std::string& file) {
   std::ifstream in(file);
@@ -74,7 +75,7 @@ TEST(GoldenTrace, AShortRaceMatchesItsCommittedTrace) {
   const std::string folder = testsupport::makeTempFolder("veltrano-golden");
   ASSERT_FALSE(folder.empty());
   const std::string trace = folder + "/trace.jsonl";
-  std::vector<std::string> args = {std::string(VELTRANO_BINARY_DIR) + "/bin/veltrano",
+  std::vector<std::string> args = {testsupport::binaryDir() + "/bin/veltrano",
                                    "--window=160x120", "--seed", "5", "--fixed-dt", "0.05", "--frames", "40",
                                    "--clock=off", "--sound=off", "--music=off", "--trace", trace};
   std::vector<char*> argv;

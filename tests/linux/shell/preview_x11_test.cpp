@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "harness/build_paths.h"
 #include "shell/preview.h"
 #include "shell/resource_picture.h"
 #include "shell/settings.h"
@@ -67,7 +68,7 @@ class Preview : public ::testing::Test {
     previousHandler_ = XSetErrorHandler(ignoreXError);
     display_ = XOpenDisplay(nullptr);
     ASSERT_NE(display_, nullptr) << "needs a display (run under Xvfb)";
-    std::snprintf(settings().Path, sizeof settings().Path, "%s/share/veltrano", VELTRANO_BINARY_DIR);
+    std::snprintf(settings().Path, sizeof settings().Path, "%s/share/veltrano", testsupport::binaryDir().c_str());
   }
   void TearDown() override {
     if (display_) XCloseDisplay(display_);

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "anim/race.h"
+#include "harness/build_paths.h"
 #include "support/file_text.h"
 
 // After the other headers: X11 defines macros such as None.
@@ -46,7 +47,7 @@ class SaverRun : public ::testing::Test {
   // see, `workingFolder` (when given) is where it starts.
   pid_t start(std::vector<std::string> args, const std::vector<std::string>& unset = {},
               const std::string& workingFolder = "") {
-    args.insert(args.begin(), std::string(VELTRANO_BINARY_DIR) + "/bin/veltrano");
+    args.insert(args.begin(), testsupport::binaryDir() + "/bin/veltrano");
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -549,7 +550,7 @@ TEST_F(SaverRun, ThePreviewAndDialogPicturesAreTheSaversOwnFrame) {
   };
   for (const Picture picture : {Picture{"preview.png", "--window=155x115"}, Picture{"dialog.png", "--window=280x140"},
                                 Picture{"dialog@2x.png", "--window=560x280"}}) {
-    const std::string built = std::string(VELTRANO_BINARY_DIR) + "/share/veltrano/" + picture.file;
+    const std::string built = testsupport::binaryDir() + "/share/veltrano/" + picture.file;
     ASSERT_EQ(run({picture.window, "--seed", std::to_string(VELTRANO_PICTURE_SEED), "--fixed-dt", "0.02", "--frames",
                    std::to_string(VELTRANO_PICTURE_FRAMES), "--clock=off", "--sound=off", "--music=off",
                    "--screenshot", path("frame.png")}),
