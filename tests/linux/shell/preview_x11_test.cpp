@@ -19,6 +19,8 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include "linux/shell/x11_top_levels.h"
+
 namespace shell {
 namespace {
 
@@ -58,14 +60,12 @@ int channel(unsigned long pixel, unsigned long mask) {
   return static_cast<int>(((pixel >> shift) & mask) * 255 / (mask ? mask : 1));
 }
 
-// Windows of other clients may go while the test looks at them.
-int ignoreXError(Display*, XErrorEvent*) { return 0; }
-
 class Preview : public ::testing::Test {
  protected:
   void SetUp() override {
     unsetenv("VELTRANO_NO_MESSAGE_BOXES");  // these tests dismiss the box as a user would
-    previousHandler_ = XSetErrorHandler(ignoreXError);
+    // Windows of other clients may go while the test looks at them.
+    previousHandler_ = XSetErrorHandler(x11test::ignoreXError);
     display_ = XOpenDisplay(nullptr);
     ASSERT_NE(display_, nullptr) << "needs a display (run under Xvfb)";
     std::snprintf(settings().Path, sizeof settings().Path, "%s/share/veltrano", testsupport::binaryDir().c_str());
@@ -101,23 +101,7 @@ class Preview : public ::testing::Test {
   }
 
   // The top-level windows whose title is `name`.
-  std::vector<Window> findTopLevels(const char* name) {
-    std::vector<Window> found;
-    Window root = 0, parent = 0, *children = nullptr;
-    unsigned count = 0;
-    if (!XQueryTree(display_, DefaultRootWindow(display_), &root, &parent, &children, &count)) return found;
-    for (unsigned i = 0; i < count; ++i) {
-      // The raw bytes of WM_NAME, whatever its encoding: the names we look
-      // for are plain ASCII.
-      XTextProperty title{};
-      if (XGetWMName(display_, children[i], &title) && title.value) {
-        if (std::string(reinterpret_cast<char*>(title.value), title.nitems) == name) found.push_back(children[i]);
-        XFree(title.value);
-      }
-    }
-    if (children) XFree(children);
-    return found;
-  }
+  std::vector<Window> findTopLevels(const char* name) { return x11test::topLevelsNamed(display_, name); }
 
   void askToClose(Window window) {
     XEvent event{};

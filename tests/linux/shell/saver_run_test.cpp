@@ -28,6 +28,8 @@
 // After the other headers: X11 defines macros such as None.
 #include <X11/Xlib.h>
 
+#include "linux/shell/x11_top_levels.h"
+
 extern char** environ;
 
 namespace {
@@ -409,32 +411,6 @@ TEST_F(SaverRun, AHostWindowDestroyedBetweenFramesEndsTheRunQuietly) {
   XCloseDisplay(display);
 }
 
-int ignoreXError(Display*, XErrorEvent*) { return 0; }
-
-// The top-level windows titled `name`. Other programs' windows may go
-// between the listing and the look at their names: the errors that makes
-// are ignored, not left to Xlib's handler, which ends the test program.
-std::vector<::Window> topLevelsNamed(Display* display, const std::string& name) {
-  std::vector<::Window> found;
-  XSync(display, False);
-  const XErrorHandler previous = XSetErrorHandler(ignoreXError);
-  ::Window root = 0, parent = 0, *children = nullptr;
-  unsigned count = 0;
-  if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count)) {
-    for (unsigned i = 0; i < count; ++i) {
-      char* title = nullptr;
-      if (XFetchName(display, children[i], &title) && title) {
-        if (name == title) found.push_back(children[i]);
-        XFree(title);
-      }
-    }
-  }
-  if (children) XFree(children);
-  XSync(display, False);
-  XSetErrorHandler(previous);
-  return found;
-}
-
 // A message box ends with the program that shows it: a termination request
 // takes it down, and so does the program's death.
 TEST_F(SaverRun, AMessageBoxEndsWithItsProgram) {
@@ -442,7 +418,7 @@ TEST_F(SaverRun, AMessageBoxEndsWithItsProgram) {
   ASSERT_NE(display, nullptr);
   auto boxShown = [&] {
     XSync(display, False);
-    return !topLevelsNamed(display, "ERROR").empty();
+    return !x11test::topLevelsNamed(display, "ERROR").empty();
   };
   auto waitUntil = [](auto done) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
