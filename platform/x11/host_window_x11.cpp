@@ -37,6 +37,12 @@ int onXError(Display* display, XErrorEvent* error) {
     g_hostGone = true;
     return 0;
   }
+  // Window 0 is what a question about a window that has gone answers (its
+  // parent, its root), and a request naming that answer then fails (seen
+  // in SDL's start of a window made from the host, as X_TranslateCoords).
+  // In an embedded run that is the host going while the run starts: taken
+  // quietly, and the check before each frame finds whether it is there.
+  if (!g_hosts.empty() && error->error_code == BadWindow && error->resourceid == 0) return 0;
   return g_nextHandler ? g_nextHandler(display, error) : 0;
 }
 
